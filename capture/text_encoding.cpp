@@ -36,6 +36,11 @@ bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes)
     // UTF-8 takes up to three bytes a unit, and the converter counts in int.
     if (length > INT_MAX / 3) return false;
     const int units = static_cast<int>(length);
+    // Where the ANSI code page is UTF-8 (Windows 10's worldwide-language
+    // option) nothing can be lost, and that code page takes neither flags nor
+    // a lost-character report: asking for them makes the call fail. The file
+    // holds the same bytes as text copied as ANSI there: UTF-8 without a mark.
+    if (GetACP() == CP_UTF8) return Convert(CP_UTF8, 0, text, units, bytes, 0, nullptr);
     BOOL lost = FALSE;
     if (!Convert(CP_ACP, WC_NO_BEST_FIT_CHARS, text, units, bytes, 0, &lost)) return false;
     if (!lost) return true;

@@ -59,16 +59,24 @@ install_packages() {
   WINESERVER_CMD=${WINESERVER:-wineserver}
 }
 
+# ensure_locale [LOCALE...]: generates the UTF-8 locales named (zh_CN.UTF-8
+# when none are) that are missing.
 ensure_locale() {
-  # Wine takes its ANSI code page (936) from the locale of each process. A
-  # child checks it: this shell's C library would remember a failed lookup.
-  if [ "$(LC_ALL=zh_CN.UTF-8 locale charmap 2>/dev/null)" != UTF-8 ]; then
-    log "generating the zh_CN.UTF-8 locale"
-    as_root true || die "generating the zh_CN.UTF-8 locale needs root or password-less sudo"
-    as_root sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
-    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
-    as_root locale-gen >/dev/null
-  fi
+  # Wine takes its ANSI code page (936 for zh_CN) from the locale of each
+  # process. A child checks it: this shell's C library would remember a
+  # failed lookup.
+  local missing=()
+  for l in "${@:-zh_CN.UTF-8}"; do
+    [ "$(LC_ALL=$l locale charmap 2>/dev/null)" = UTF-8 ] || missing+=("$l")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  log "generating the locales ${missing[*]}"
+  as_root true || die "generating the locales ${missing[*]} needs root or password-less sudo"
+  for l in "${missing[@]}"; do
+    as_root sed -i "s/^# *$l UTF-8/$l UTF-8/" /etc/locale.gen
+    grep -q "^$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+  done
+  as_root locale-gen >/dev/null
 }
 
 # build_target x86_64|i686 [extra cmake args]: output in $LOGS/build-<arch>.log.

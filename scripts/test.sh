@@ -4,7 +4,8 @@
 source "$(dirname "$0")/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-ensure_locale
+# Some tests run the program under locales whose code page is not 936.
+ensure_locale zh_CN.UTF-8 en_US.UTF-8 zh_TW.UTF-8
 build_target i686 -DCLIPTEXT_TESTS=OFF -DCLIPTEXT_WERROR=ON
 build_target x86_64 -DCLIPTEXT_TESTS=ON -DCLIPTEXT_WERROR=ON
 

@@ -91,6 +91,14 @@ std::vector<std::string> NamesBetween(SYSTEMTIME from, SYSTEMTIME to)
     return names;
 }
 
+// `file` is named for one of the seconds from `before` to `after`.
+void ExpectTimeNameBetween(const std::string& file, const SYSTEMTIME& before, const SYSTEMTIME& after)
+{
+    const std::vector<std::string> allowed = NamesBetween(before, after);
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), file), allowed.end())
+        << file << " is not a time between " << allowed.front() << " and " << allowed.back();
+}
+
 std::vector<std::string> SortedFilesIn(const std::string& folder)
 {
     std::vector<std::string> names = FileNamesIn(folder);
@@ -203,9 +211,7 @@ TEST_F(SaveTest, TimeNamedFileLandsOnTheDesktopUnderTheClickTime)
     // The desktop folder ends with a backslash, so the path holds two in a row.
     const std::vector<std::string> files = FileNamesIn(desktop_);
     ASSERT_EQ(files.size(), 1u);
-    const std::vector<std::string> allowed = NamesBetween(before, after);
-    EXPECT_NE(std::find(allowed.begin(), allowed.end(), files[0]), allowed.end())
-        << files[0] << " is not a time between " << allowed.front() << " and " << allowed.back();
+    ExpectTimeNameBetween(files[0], before, after);
     EXPECT_EQ(ReadFileBytes(desktop_ + files[0]), "中文\r\nabc");
     EXPECT_EQ(TopWindowsOf(app.Pid(), "#32770").size(), 0u) << "no input box without 定义文件名";
 }
@@ -225,9 +231,13 @@ TEST_P(ClipboardContents, FileHoldsExactlyTheClipboardText)
 {
     App app(FreshProgramFolder("cs_contents"));
     GetParam().put();
+    SYSTEMTIME before, after;
+    GetLocalTime(&before);
     ClickPaste(app);
+    GetLocalTime(&after);
     const std::vector<std::string> files = FileNamesIn(desktop_);
     ASSERT_EQ(files.size(), 1u);
+    ExpectTimeNameBetween(files[0], before, after);
     EXPECT_EQ(ReadFileBytes(desktop_ + files[0]), GetParam().saved);
 }
 
