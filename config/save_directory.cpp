@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "platform/ansi_path.h"
+#include "platform/system_library.h"
 
 namespace {
 const char kSection[] = "Set";
@@ -23,8 +24,10 @@ Text RunDirectory()
 
 Text DesktopDirectory()
 {
+    const auto folderPath =
+        FunctionOf<decltype(&SHGetSpecialFolderPathA)>(ShellModule(), "SHGetSpecialFolderPathA");
     char path[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathA(nullptr, path, CSIDL_DESKTOPDIRECTORY, FALSE)) return Text();
+    if (!folderPath || !folderPath(nullptr, path, CSIDL_DESKTOPDIRECTORY, FALSE)) return Text();
     Text folder(path);
     // Double-byte aware: a last byte of 0x5C may be the second half of a character.
     if (!folder.empty() && FindLastBackslash(folder) != folder.size() - 1) folder += '\\';

@@ -4,23 +4,19 @@
 #include <shlobj.h>
 
 #include "platform/modality.h"
+#include "platform/system_library.h"
 
 namespace {
 // The shell dialog needs OLE. It is started when the dialog is first wanted,
-// and ole32 is loaded only then, which keeps both out of the program's start-up.
+// and ole32 and the shell are loaded only then, which keeps them out of the
+// program's start-up.
 HMODULE g_ole = nullptr;
-
-template <typename Function>
-Function OleFunction(const char* name)
-{
-    return g_ole ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(g_ole, name))) : nullptr;
-}
 
 void StartOle()
 {
     if (g_ole) return;
-    g_ole = LoadLibraryA("ole32.dll");
-    const auto initialize = OleFunction<HRESULT(WINAPI*)(LPVOID)>("OleInitialize");
+    g_ole = LoadSystemLibrary("ole32.dll");
+    const auto initialize = FunctionOf<decltype(&OleInitialize)>(g_ole, "OleInitialize");
     if (!initialize || FAILED(initialize(nullptr))) {
         if (g_ole) FreeLibrary(g_ole);
         g_ole = nullptr;
@@ -29,8 +25,9 @@ void StartOle()
 
 void FreeItemList(LPITEMIDLIST items)
 {
+    const auto getMalloc = FunctionOf<decltype(&SHGetMalloc)>(ShellModule(), "SHGetMalloc");
     IMalloc* allocator = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&allocator)) && allocator) {
+    if (getMalloc && SUCCEEDED(getMalloc(&allocator)) && allocator) {
         allocator->Free(items);
         allocator->Release();
     }
@@ -40,13 +37,16 @@ void FreeItemList(LPITEMIDLIST items)
 void StopOle()
 {
     if (!g_ole) return;
-    if (const auto uninitialize = OleFunction<void(WINAPI*)()>("OleUninitialize")) uninitialize();
+    if (const auto uninitialize = FunctionOf<decltype(&OleUninitialize)>(g_ole, "OleUninitialize")) uninitialize();
     FreeLibrary(g_ole);
     g_ole = nullptr;
 }
 
 Text BrowseForFolder(const Text& title)
 {
+    const auto browse = FunctionOf<decltype(&SHBrowseForFolderA)>(ShellModule(), "SHBrowseForFolderA");
+    const auto pathOf = FunctionOf<decltype(&SHGetPathFromIDListA)>(ShellModule(), "SHGetPathFromIDListA");
+    if (!browse || !pathOf) return Text();
     StartOle();
     const HWND active = GetActiveWindow();
     const HWND foreground = GetForegroundWindow();
@@ -61,7 +61,7 @@ Text BrowseForFolder(const Text& title)
     LPITEMIDLIST chosen = nullptr;
     {
         const ProgramWindowsDisabled disabled;
-        chosen = SHBrowseForFolderA(&info);
+        chosen = browse(&info);
     }
     if (IsWindow(foreground)) SetForegroundWindow(foreground);
     if (IsWindow(active)) SetActiveWindow(active);
@@ -69,7 +69,7 @@ Text BrowseForFolder(const Text& title)
     Text folder;
     if (chosen) {
         char path[MAX_PATH] = {};
-        if (SHGetPathFromIDListA(chosen, path) && path[0]) folder = path;
+        if (pathOf(chosen, path) && path[0]) folder = path;
         FreeItemList(chosen);
     }
     return folder;

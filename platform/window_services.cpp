@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
-namespace {
-using SetLayeredWindowAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+#include "platform/system_library.h"
 
+namespace {
 bool IsNtFamily()
 {
     OSVERSIONINFOEXA ex{};
@@ -21,10 +21,8 @@ BOOL SetWindowAlpha(HWND window, int alpha)
     if (alpha < 0 || alpha > 255) alpha = 255;
     if (!IsNtFamily()) return 0;
     // Looked up at run time: systems before Windows 2000 have no layered windows.
-    const HMODULE user32 = GetModuleHandleA("USER32.DLL");
-    const auto setAttributes = user32 ? reinterpret_cast<SetLayeredWindowAttributesFn>(
-                                            reinterpret_cast<void*>(GetProcAddress(user32, "SetLayeredWindowAttributes")))
-                                      : nullptr;
+    const auto setAttributes = FunctionOf<decltype(&SetLayeredWindowAttributes)>(GetModuleHandleA("USER32.DLL"),
+                                                                                 "SetLayeredWindowAttributes");
     if (!setAttributes) return 0;
     SetWindowLongA(window, GWL_EXSTYLE, WS_EX_LAYERED);
     return setAttributes(window, 0, static_cast<BYTE>(alpha), LWA_ALPHA);

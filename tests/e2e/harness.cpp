@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstring>
@@ -414,6 +415,24 @@ std::optional<DWORD> Process::WaitForExit(DWORD timeoutMs)
 }
 
 bool Process::Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+
+std::vector<std::string> ModulesOf(DWORD pid)
+{
+    std::vector<std::string> paths;
+    HANDLE snapshot = INVALID_HANDLE_VALUE;
+    // Fails now and then while the process loads a module.
+    WaitUntil([&] {
+        snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+        return snapshot != INVALID_HANDLE_VALUE || GetLastError() != ERROR_BAD_LENGTH;
+    });
+    if (snapshot == INVALID_HANDLE_VALUE) return paths;
+    MODULEENTRY32 module{};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32First(snapshot, &module); more; more = Module32Next(snapshot, &module))
+        paths.push_back(module.szExePath);
+    CloseHandle(snapshot);
+    return paths;
+}
 
 App::App(const std::string& folder, const std::string& exeName) : process_(folder + "\\" + exeName)
 {

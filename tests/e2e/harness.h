@@ -112,6 +112,9 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
+// The full paths of the modules a process has loaded.
+std::vector<std::string> ModulesOf(DWORD pid);
+
 class App {
 public:
     // Starts `folder`\ClipToText.exe and waits for its main window to be visible.

@@ -547,6 +547,42 @@ TEST_F(SettingsWindowTest, ChosenFolderIsStoredUsedAtOnceAndAfterARestart)
     EXPECT_TRUE(FileNamesIn(desktop).empty());
 }
 
+namespace {
+// Where shell32.dll is loaded in the program, or "" while it is not.
+std::string ShellLoadedIn(DWORD pid)
+{
+    for (const std::string& path : ModulesOf(pid)) {
+        const std::size_t slash = path.rfind('\\');
+        if (_stricmp(path.c_str() + (slash == std::string::npos ? 0 : slash + 1), "shell32.dll") == 0) return path;
+    }
+    return "";
+}
+}  // namespace
+
+TEST_F(SettingsWindowTest, ShellIsLoadedFromTheSystemFolderOnlyOnceTheSettingsNeedIt)
+{
+    // With a save folder in Set.dat the start needs nothing of the shell.
+    StartProgram("settings_shell", NewSetDat("C:\\e2e\\settings_shell"));
+    EXPECT_FALSE(ModulesOf(app_->Pid()).empty()) << "the program's modules cannot be read";
+    EXPECT_EQ(ShellLoadedIn(app_->Pid()), "");
+
+    // The box proposes the desktop, looked up now.
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    EXPECT_EQ(TextOf(Child(kFolderBox)), DesktopFolder());
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    EXPECT_EQ(_stricmp(ShellLoadedIn(app_->Pid()).c_str(), (std::string(system) + "\\shell32.dll").c_str()), 0)
+        << ShellLoadedIn(app_->Pid());
+
+    const std::string chosen = folder_ + "\\out";
+    MakeFolder(chosen);
+    const HWND dialog = OpenBrowseDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_NO_FATAL_FAILURE(SelectFolderInBrowseDialog(dialog, chosen));
+    ASSERT_NO_FATAL_FAILURE(CloseBrowseDialog(dialog, IDOK));
+    EXPECT_EQ(TextOf(Child(kFolderBox)), chosen);
+}
+
 TEST_F(SettingsWindowTest, ItemWithoutAFolderPathKeepsTheBox)
 {
     StartProgram("settings_virtual");
