@@ -14,15 +14,20 @@ inline LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-inline HWND CreateTopmostPopup(HINSTANCE instance, const char* className, COLORREF background)
+// `icon` and `smallIcon` may be null: a window without an icon of its own.
+inline HWND CreateTopmostPopup(HINSTANCE instance, const char* className, COLORREF background, HICON icon = nullptr,
+                               HICON smallIcon = nullptr)
 {
-    WNDCLASSA windowClass{};
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hIcon = icon;
+    windowClass.hIconSm = smallIcon;
     windowClass.hbrBackground = CreateSolidBrush(background);
     windowClass.lpszClassName = className;
-    RegisterClassA(&windowClass);
+    RegisterClassExA(&windowClass);
     return CreateWindowExA(WS_EX_TOPMOST, className, "Baseline", WS_POPUP, 100, 100, 150, 75, nullptr, nullptr,
                            instance, nullptr);
 }

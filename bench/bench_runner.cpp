@@ -26,7 +26,7 @@ namespace {
 constexpr double kMB = 1024.0 * 1024.0;
 constexpr DWORD kSaveTimeoutMs = 120000;   // 64 MB through Wine's clipboard on a loaded machine
 constexpr DWORD kStartTimeoutMs = 30000;
-constexpr int kStartRuns = 15;
+constexpr int kStartRuns = 31;
 
 // --- timing and statistics ----------------------------------------------------
 
@@ -177,27 +177,33 @@ struct Pair {
 };
 
 struct StartUpFigures {
-    Pair bare;      // against baseline_window
-    Pair required;  // against baseline_required_window
+    Pair bare;        // without Set.dat, against baseline_window
+    Pair required;    // without Set.dat, against baseline_required_window
+    Pair configured;  // with Set.dat naming a folder, against baseline_required_window
 };
 
-StartUpFigures MeasureStartUp(const std::string& folder)
+// `configuredFolder` holds a copy of the program whose Set.dat names a folder.
+StartUpFigures MeasureStartUp(const std::string& folder, const std::string& configuredFolder)
 {
     struct Program {
         std::string exe;
         const char* windowClass;
     };
     const Program ours{folder + "\\ClipToText.exe", "ClipToTextWindow"};
+    const Program configured{configuredFolder + "\\ClipToText.exe", "ClipToTextWindow"};
     const Program bare{folder + "\\baseline_window.exe", kBaselineWindowClass};
     const Program required{folder + "\\baseline_required_window.exe", kRequiredBaselineWindowClass};
     // One unmeasured start each fills the file cache and Wine's DLL caches.
-    for (const Program& p : {ours, bare, required}) TimeToVisibleWindow(p.exe, p.windowClass);
+    for (const Program& p : {ours, configured, bare, required}) TimeToVisibleWindow(p.exe, p.windowClass);
     StartUpFigures result;
-    // In turns, so a burst of load from elsewhere hits all three alike.
+    // In turns, so a burst of load from elsewhere hits all alike.
     for (int run = 0; run < kStartRuns; ++run) {
         const std::optional<double> o = TimeToVisibleWindow(ours.exe, ours.windowClass);
+        const std::optional<double> c = TimeToVisibleWindow(configured.exe, configured.windowClass);
         result.bare.Add(o, TimeToVisibleWindow(bare.exe, bare.windowClass));
-        result.required.Add(o, TimeToVisibleWindow(required.exe, required.windowClass));
+        const std::optional<double> r = TimeToVisibleWindow(required.exe, required.windowClass);
+        result.required.Add(o, r);
+        result.configured.Add(c, r);
     }
     return result;
 }
@@ -411,16 +417,26 @@ std::string OrNa(const std::optional<double>& value, const char* format)
 
 std::string Verdict(bool met) { return met ? "  ok" : "  MISSED"; }
 
-// A ratio row; `limit` > 0 adds the target and whether it was met.
-Row RatioRow(const std::string& figure, std::optional<double> ours, std::optional<double> baseline, double limit,
+// The ratio a figure aims at, if any.
+struct Target {
+    double limit = 0;     // 0: none
+    bool strict = false;  // below the limit, not just at most
+    static Target AtMost(double limit) { return {limit, false}; }
+    static Target Below(double limit) { return {limit, true}; }
+    std::string Text() const { return limit > 0 ? Format(strict ? "< %.2fx" : "<= %.2fx", limit) : "-"; }
+    bool MetBy(double ratio) const { return strict ? ratio < limit : ratio <= limit; }
+};
+
+// A ratio row; a target adds whether it was met.
+Row RatioRow(const std::string& figure, std::optional<double> ours, std::optional<double> baseline, Target target,
              const char* format = "%.1f")
 {
-    Row row{figure, OrNa(ours, format), OrNa(baseline, format), "n/a", limit > 0 ? Format("<= %.2fx", limit) : "-"};
+    Row row{figure, OrNa(ours, format), OrNa(baseline, format), "n/a", target.Text()};
     if (ours && baseline && *baseline > 0) {
         const double ratio = *ours / *baseline;
         row.ratio = Format("%.2fx", ratio);
-        if (limit > 0) row.target += Verdict(ratio <= limit);
-    } else if (limit > 0) {
+        if (target.limit > 0) row.target += Verdict(target.MetBy(ratio));
+    } else if (target.limit > 0) {
         row.target += "  n/a";
     }
     return row;
@@ -435,9 +451,9 @@ std::string WithSpread(const std::optional<Spread>& s, const char* format)
 // A row of timed runs: each side's median with the middle half of its runs
 // in brackets; the ratio of the medians with the middle half of the ratios
 // of single rounds.
-Row TimedRow(const std::string& figure, const Pair& pair, double limit, const char* format)
+Row TimedRow(const std::string& figure, const Pair& pair, Target target, const char* format)
 {
-    Row row = RatioRow(figure, Median(pair.ours), Median(pair.baseline), limit, format);
+    Row row = RatioRow(figure, Median(pair.ours), Median(pair.baseline), target, format);
     row.ours = WithSpread(SpreadOf(pair.ours), format);
     row.baseline = WithSpread(SpreadOf(pair.baseline), format);
     if (const std::optional<Spread> r = SpreadOf(pair.ratios); r && row.ratio != "n/a")
@@ -497,6 +513,16 @@ std::string PrepareFolder(const std::string& program)
     return folder;
 }
 
+// A second copy of the program from `folder`, whose Set.dat names its own folder.
+std::string PrepareConfiguredFolder(const std::string& folder)
+{
+    const std::string configured = FreshProgramFolder("bench_configured");
+    if (!CopyFileA((folder + "\\ClipToText.exe").c_str(), (configured + "\\ClipToText.exe").c_str(), FALSE) ||
+        !WriteFileBytes(configured + "\\Set.dat", "[Set]\r\nHH=" + configured + "\r\n"))
+        throw std::runtime_error("cannot prepare " + configured);
+    return configured;
+}
+
 void Progress(const char* what)
 {
     std::fprintf(stderr, "bench: %s\n", what);
@@ -513,7 +539,7 @@ void AddMemoryRows(std::vector<Row>& rows, HANDLE app, const SaveFigures& big, s
     for (const Memory& m : big.baselineBefore) baseBefore.push_back(m.workingSetMB);
     const double oursPeak = MemoryOf(app).peakMB;
     const std::optional<double> basePeak = Median(basePeaks);
-    rows.push_back(RatioRow("peak working set, 64 MB save (MB)", oursPeak, basePeak, 0));
+    rows.push_back(RatioRow("peak working set, 64 MB save (MB)", oursPeak, basePeak, {}));
 
     Row copies{"  difference in copies of the text", "n/a", "-", "-", "<= +1.00 copy"};
     if (basePeak) {
@@ -540,7 +566,7 @@ void AddSizeRows(std::vector<Row>& rows, std::vector<std::string>& notes, const 
     const PeFile base64 = ReadPe(OwnFolder() + "\\baseline_window.exe");
     auto kb = [](const PeFile& pe) { return pe.read ? std::optional<double>(pe.size / 1024.0) : std::nullopt; };
     rows.push_back(Row{"exe size, i686 (KB)", OrNa(kb(ours32), "%.1f"), "-", "-", "-"});
-    rows.push_back(RatioRow("exe size, x86_64 (KB)", kb(ours64), kb(base64), 0));
+    rows.push_back(RatioRow("exe size, x86_64 (KB)", kb(ours64), kb(base64), {}));
 
     Row dlls{"DLL imports, i686", "n/a", "-", "-", "system DLLs only"};
     if (!ours32.read) {
@@ -578,7 +604,9 @@ void PrintReport(const std::vector<Row>& rows, const std::vector<std::string>& n
         "start-up: CreateProcess until a visible top-level window of the process exists (polled every 1 ms).\n"
         "  bare: baseline_window.exe registers a class and shows a 150x75 top-most popup.\n"
         "  required: baseline_required_window.exe pays what ClipToText must: the common-controls 6 manifest,\n"
-        "  the same popup made layered at alpha 150 before it is shown, and one trackbar in it.\n"
+        "  the same icon loaded at both window sizes, the desktop folder looked up (as ClipToText without\n"
+        "  Set.dat must), the same popup made layered at alpha 150 before it is shown, and one trackbar in it.\n"
+        "  ClipToText runs without Set.dat (saving to the desktop) and with a Set.dat naming a folder.\n"
         "save: both programs already running and idle; from the external trigger until the .txt file in the\n"
         "  emptied desktop folder has the full size and can be opened (the writer has closed it).\n"
         "  ClipToText: a posted BM_CLICK to its paste button. baseline: baseline_save.exe --wait, released\n"
@@ -604,9 +632,10 @@ int main(int argc, char** argv)
         EmptyFolder(DesktopFolder());
 
         Progress("start-up");
-        const StartUpFigures startUp = MeasureStartUp(folder);
-        rows.push_back(TimedRow("start-up to visible window (ms), bare", startUp.bare, 1.15, "%.1f"));
-        rows.push_back(TimedRow("start-up to visible window (ms), required", startUp.required, 1.05, "%.1f"));
+        const StartUpFigures startUp = MeasureStartUp(folder, PrepareConfiguredFolder(folder));
+        rows.push_back(TimedRow("start-up (ms), no Set.dat, bare", startUp.bare, Target::AtMost(1.15), "%.1f"));
+        rows.push_back(TimedRow("start-up (ms), no Set.dat, required", startUp.required, Target::AtMost(1.05), "%.1f"));
+        rows.push_back(TimedRow("start-up (ms), Set.dat, required", startUp.configured, Target::Below(1.0), "%.1f"));
 
         BaselineEvents events;
         App app(folder);
@@ -614,7 +643,7 @@ int main(int argc, char** argv)
         for (const SaveCase& c : kSaveCases) {
             Progress((std::string("save ") + c.label).c_str());
             figures = MeasureSave(app, folder, c, events);
-            rows.push_back(TimedRow(std::string("save ") + c.label + " (ms)", figures.ms, c.limit,
+            rows.push_back(TimedRow(std::string("save ") + c.label + " (ms)", figures.ms, Target::AtMost(c.limit),
                                     c.size < (1 << 20) ? "%.2f" : "%.1f"));
         }
         // The figures left are those of the largest save, the last case.
