@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "tests/e2e/harness.h"
 
@@ -321,6 +324,216 @@ INSTANTIATE_TEST_SUITE_P(Clipboard, NoTextOnTheClipboard,
                                            NoTextCase{"NothingByTime", [] { EmptyTheClipboard(); }, true},
                                            NoTextCase{"BitmapByTime", [] { ASSERT_TRUE(PutPictureAsBitmap()); }, true}),
                          RowName<NoTextCase>);
+
+// --- time names taken in the same second ---------------------------------------
+
+namespace {
+
+// A text copied as Unicode and the bytes its file must hold.
+struct CopiedText {
+    const char* label;
+    std::wstring text;
+    Bytes saved;
+};
+
+// Three different texts, each of its own length: two beyond code page 936
+// (UTF-8 files), one that it holds (a GBK file).
+std::vector<CopiedText> DifferentTexts()
+{
+    return {{"first", L"同一秒的第一段😀\r\n", kUtf8Bom + Utf8(u8"同一秒的第一段😀\r\n")},
+            {"second", L"第二段 한국어", kUtf8Bom + Utf8(u8"第二段 한국어")},
+            {"third", L"第三段：简体中文。", "第三段：简体中文。"}};
+}
+
+// How often a test tries to fit its saves into one second.
+constexpr int kRounds = 8;
+
+// Returns just after the local clock has begun a new second.
+void WaitForTheNextSecond()
+{
+    SYSTEMTIME start, now;
+    GetLocalTime(&start);
+    do {
+        Sleep(1);
+        GetLocalTime(&now);
+    } while (now.wSecond == start.wSecond);
+}
+
+// The time name a file was saved under: its name without ".txt" and without
+// a copy's " (n)" (neither byte of " (" can end a double-byte character).
+std::string TimeNameOf(const std::string& file)
+{
+    std::string name = file.substr(0, file.size() - 4);
+    const std::size_t copy = name.rfind(" (");
+    if (copy != std::string::npos && name.back() == ')') name.erase(copy);
+    return name;
+}
+
+// The file in `folder` holding exactly `bytes`, or "". Files of another size
+// are not opened, so that the test holds no file the program may be replacing.
+std::string FileHolding(const std::string& folder, const Bytes& bytes)
+{
+    for (const std::string& name : FileNamesIn(folder)) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA((folder + name).c_str(), GetFileExInfoStandard, &data)) continue;
+        if (data.nFileSizeHigh != 0 || data.nFileSizeLow != bytes.size()) continue;
+        if (ReadFileBytes(folder + name) == bytes) return name;
+    }
+    return "";
+}
+
+// Posts a click on the paste button (定义文件名 not ticked) and waits until
+// a file in `folder` holds exactly `saved`; that file's name, or "" when none came.
+std::string PostClickAndWaitForFile(const App& app, const std::string& folder, const Bytes& saved)
+{
+    PostMessageA(app.PasteButton(), BM_CLICK, 0, 0);
+    std::string found;
+    WaitUntil([&] { return !(found = FileHolding(folder, saved)).empty(); }, kSlow);
+    return found;
+}
+
+using FilesAndBytes = std::map<std::string, Bytes>;
+
+FilesAndBytes FilesWithBytesIn(const std::string& folder)
+{
+    FilesAndBytes files;
+    for (const std::string& name : FileNamesIn(folder)) files[name] = ReadFileBytes(folder + name).value_or("?");
+    return files;
+}
+
+// Copies each text and saves it under a time name, all within one second:
+// starts just after a second has begun, posts each click and waits for its
+// file before the next copy. Where the program's time names show that the
+// saves fell into two seconds, the round is emptied and tried again. The
+// files of the round that fitted into one second, with their bytes.
+FilesAndBytes SaveWithinOneSecond(const App& app, const std::string& folder, const std::vector<CopiedText>& texts)
+{
+    for (int round = 1; round <= kRounds; ++round) {
+        EmptyFolder(folder);
+        WaitForTheNextSecond();
+        for (const CopiedText& t : texts) {
+            SetClipboardUnicode(t.text);
+            if (PostClickAndWaitForFile(app, folder, t.saved).empty()) {
+                ADD_FAILURE() << "no file holds the " << t.label << " text";
+                return FilesWithBytesIn(folder);
+            }
+        }
+        EXPECT_TRUE(app.WaitForMessageLoop(kSlow)) << "the clicks did not end";
+        const FilesAndBytes files = FilesWithBytesIn(folder);
+        std::set<std::string> seconds;
+        for (const auto& [name, bytes] : files) seconds.insert(TimeNameOf(name));
+        if (seconds.size() <= 1) return files;
+        std::printf("round %d: the saves fell into %d seconds; trying again\n", round, static_cast<int>(seconds.size()));
+    }
+    ADD_FAILURE() << "no round of saves fitted into one second";
+    return {};
+}
+
+// Which file a path names, as the file system tells files apart, and when it
+// was last written: a file replaced by a new one shows another.
+std::tuple<DWORD, ULONGLONG, ULONGLONG> FileIdentityOf(const std::string& path)
+{
+    const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file != INVALID_HANDLE_VALUE) {
+        GetFileInformationByHandle(file, &info);
+        CloseHandle(file);
+    }
+    const auto join = [](DWORD high, DWORD low) { return (static_cast<ULONGLONG>(high) << 32) | low; };
+    return {info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+            join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
+}
+
+struct TextCountCase {
+    const char* label;
+    std::size_t count;  // of DifferentTexts()
+};
+void PrintTo(const TextCountCase& row, std::ostream* os) { *os << row.label; }
+
+}  // namespace
+
+using DifferentTextsInOneSecond = SaveTable<TextCountCase>;
+
+// Each text keeps a file of its own: the first the time name, the next ones
+// its copies (2), (3), in the order of the saves.
+TEST_P(DifferentTextsInOneSecond, EachKeepsItsOwnFile)
+{
+    App app(FreshProgramFolder("cs_onesecond"));
+    std::vector<CopiedText> texts = DifferentTexts();
+    texts.resize(GetParam().count);
+    const FilesAndBytes files = SaveWithinOneSecond(app, desktop_, texts);
+    ASSERT_FALSE(files.empty());
+    const std::string name = TimeNameOf(files.begin()->first);
+    FilesAndBytes expected{{name + ".txt", texts[0].saved}};
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        expected[name + " (" + std::to_string(i + 1) + ").txt"] = texts[i].saved;
+    EXPECT_EQ(files, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, DifferentTextsInOneSecond,
+                         ::testing::Values(TextCountCase{"Two", 2}, TextCountCase{"Three", 3}),
+                         RowName<TextCountCase>);
+
+// A second click with nothing new copied: the save finds its text saved and
+// writes nothing, not even the same bytes again.
+TEST_F(SaveTest, SameTextTwiceInOneSecondLeavesOneFileUntouched)
+{
+    App app(FreshProgramFolder("cs_sametext"));
+    const CopiedText text = DifferentTexts()[0];
+    for (int round = 1; round <= kRounds; ++round) {
+        EmptyFolder(desktop_);
+        WaitForTheNextSecond();
+        SetClipboardUnicode(text.text);
+        const std::string name = PostClickAndWaitForFile(app, desktop_, text.saved);
+        ASSERT_NE(name, "") << "the first click saved nothing";
+        ASSERT_TRUE(app.WaitForMessageLoop(kSlow)) << "the first click did not end";
+        const auto identity = FileIdentityOf(desktop_ + name);
+        SetClipboardUnicode(text.text);  // copied again
+        PostMessageA(app.PasteButton(), BM_CLICK, 0, 0);
+        ASSERT_TRUE(app.WaitForMessageLoop(kSlow)) << "the second click did not end";
+        // The second save fell between the first file's second and now.
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        if (CalendarName(now) != TimeNameOf(name)) {
+            std::printf("round %d: the saves may have fallen into two seconds; trying again\n", round);
+            continue;
+        }
+        EXPECT_EQ(FilesWithBytesIn(desktop_), (FilesAndBytes{{name, text.saved}}));
+        EXPECT_EQ(FileIdentityOf(desktop_ + name), identity) << "the file was written again";
+        return;
+    }
+    FAIL() << "no round of saves fitted into one second";
+}
+
+// A time name whose file must not be replaced is taken like any other: the
+// text goes to the next name.
+TEST_F(SaveTest, TimeNameHeldByAReadOnlyFileSendsTheTextToTheNextName)
+{
+    App app(FreshProgramFolder("cs_readonlytime"));
+    // Every name the click can take in the next half minute is a read-only file.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    FilesAndBytes expected;
+    for (const std::string& name : NamesBetween(now, SecondsLater(now, 30))) {
+        ASSERT_TRUE(WriteFileBytes(desktop_ + name, "只读的旧内容"));
+        ASSERT_TRUE(SetFileAttributesA((desktop_ + name).c_str(), FILE_ATTRIBUTE_READONLY));
+        expected[name] = "只读的旧内容";
+    }
+    const CopiedText text = DifferentTexts()[1];
+    SetClipboardUnicode(text.text);
+    ClickPaste(app);
+
+    const std::string saved = FileHolding(desktop_, text.saved);
+    ASSERT_NE(saved, "") << "the text was not saved";
+    expected[TimeNameOf(saved) + " (2).txt"] = text.saved;
+    EXPECT_EQ(FilesWithBytesIn(desktop_), expected);
+    for (const auto& [name, bytes] : expected) {
+        if (name != saved) {
+            EXPECT_TRUE(GetFileAttributesA((desktop_ + name).c_str()) & FILE_ATTRIBUTE_READONLY) << name;
+        }
+    }
+}
 
 TEST_F(SaveTest, SixtyFourMegabytesAreSavedWhole)
 {
