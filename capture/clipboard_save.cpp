@@ -10,21 +10,32 @@
 
 namespace {
 
-// Writes the clipboard's text under the time name `stem`.txt or, where a file
-// with other bytes has that name, under its first free numbered copy (two
-// saves in one second must not lose the first text). Nothing is written
-// where the name or a copy before the free one holds that text already. A
-// clipboard without text gives an empty file, but only under the name itself
-// and only where there was no file.
-void SaveClipboardUnderTimeName(const Text& stem)
+// How a save treats a file that already has its name.
+enum class Taken {
+    Replace,      // a typed name: the user chose it
+    NumberedCopy, // a time name: two saves in one second must not lose the first text
+};
+
+// Writes the clipboard's text to `stem`.txt. Where a file has that name, a
+// typed name replaces it; a time name goes to its first free numbered copy,
+// and nothing is written where the name or a copy before the free one holds
+// that text already. A clipboard without text gives an empty file, but only
+// under the name itself and only where there was no file; one that cannot be
+// read writes nothing.
+void SaveClipboardUnder(const Text& stem, Taken taken)
 {
+    const Text path = NumberedCopyPath(stem, 1);
     Text text;
     switch (ReadClipboardText(text)) {
     case ClipboardText::Read:
-        SaveAsNewCopy(stem, BytesOf(text));
+        if (taken == Taken::Replace)
+            WriteBytesToFile(path, BytesOf(text));
+        else
+            SaveAsNewCopy(stem, BytesOf(text));
         break;
     case ClipboardText::Absent:
-        WriteBytesToNewFile(NumberedCopyPath(stem, 1), BytesOf(text));
+        // Nothing to save must not empty a file the user already has.
+        WriteBytesToNewFile(path, BytesOf(text));
         break;
     case ClipboardText::Unknown:
         break;
@@ -45,25 +56,5 @@ void SaveClipboard(HWND owner, bool nameByUser)
         name = FormatDateTime(LocalDateTimeNow());
     }
     // The clipboard is read only now, after the input box has closed.
-    const Text stem = SaveDirectory() + "\\" + name;
-    if (nameByUser)
-        SaveClipboardToFile(stem + ".txt");  // the user chose the name: a file of that name is replaced
-    else
-        SaveClipboardUnderTimeName(stem);
-}
-
-void SaveClipboardToFile(const Text& path)
-{
-    Text text;
-    switch (ReadClipboardText(text)) {
-    case ClipboardText::Read:
-        WriteBytesToFile(path, BytesOf(text));
-        break;
-    case ClipboardText::Absent:
-        // Nothing to save must not empty a file the user already has.
-        WriteBytesToNewFile(path, BytesOf(text));
-        break;
-    case ClipboardText::Unknown:
-        break;
-    }
+    SaveClipboardUnder(SaveDirectory() + "\\" + name, nameByUser ? Taken::Replace : Taken::NumberedCopy);
 }

@@ -11,8 +11,3 @@
 // that exists with other bytes gives the next free numbered copy instead
 // (see SaveAsNewCopy), and none when the name or a copy holds the text.
 void SaveClipboard(HWND owner, bool nameByUser);
-
-// Writes the clipboard's text to `path`. A clipboard without text gives an
-// empty file, but only where there was no file; one that cannot be read
-// writes nothing.
-void SaveClipboardToFile(const Text& path);
