@@ -101,15 +101,36 @@ void WalkFolder(const std::string& folder, const std::function<void(const std::s
     FindClose(search);
 }
 
+namespace {
+// Through the wide functions: a program in the wrong code page leaves names
+// that code page 936 cannot spell, and they must not outlive their test.
+void EmptyFolderW(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = folder + L"\\" + name;
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            EmptyFolderW(path);
+            RemoveDirectoryW(path.c_str());
+        } else {
+            DeleteFileW(path.c_str());
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+}  // namespace
+
 void EmptyFolder(const std::string& folder)
 {
-    WalkFolder(
-        folder,
-        [](const std::string& file) {
-            SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA(file.c_str());
-        },
-        [](const std::string& subfolder) { RemoveDirectoryA(subfolder.c_str()); });
+    std::wstring wide(folder.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, folder.data(), static_cast<int>(folder.size()),
+                                                             wide.data(), static_cast<int>(wide.size()))));
+    EmptyFolderW(wide);
 }
 
 void MakeFolder(const std::string& folder)
