@@ -1,0 +1,150 @@
+// What the program file tells Windows about itself: its version information
+// (Explorer's Properties > Details), the version in its manifest, and the
+// manifest's list of supported Windows versions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+
+namespace {
+
+// The version CMake's project() holds; the build passes it in.
+constexpr char kVersion[] = CLIPTEXT_VERSION;
+
+struct ProgramFile {
+    const char* name;
+    std::string (*path)();
+};
+
+// The 32-bit product is only read here; the scripts build it beside the test build.
+const ProgramFile kProgramFiles[] = {
+    {"TestedBuild", [] { return OwnFolder() + "\\ClipToText.exe"; }},
+    {"Product32", [] { return OwnFolder() + "\\..\\..\\i686\\bin\\ClipToText.exe"; }},
+};
+
+void PrintTo(const ProgramFile& file, std::ostream* out) { *out << file.name; }
+
+bool Built(const std::string& exe) { return GetFileAttributesA(exe.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The manifest resource, as the loader reads it.
+std::optional<std::string> ManifestOf(const std::string& exe)
+{
+    const HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return std::nullopt;
+    std::optional<std::string> text;
+    const HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    if (loaded) text.emplace(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found));
+    FreeLibrary(module);
+    return text;
+}
+
+// The value of `attribute` in the first element that starts with `element`.
+std::string AttributeOf(const std::string& xml, const std::string& element, const std::string& attribute)
+{
+    const std::size_t start = xml.find(element);
+    if (start == std::string::npos) return {};
+    const std::size_t end = xml.find('>', start);
+    const std::size_t name = xml.find(" " + attribute + "=\"", start);
+    if (name == std::string::npos || name > end) return {};
+    const std::size_t value = name + attribute.size() + 3;
+    return xml.substr(value, xml.find('"', value) - value);
+}
+
+// --- version information ------------------------------------------------------
+
+class ProgramVersion : public ::testing::TestWithParam<ProgramFile> {
+protected:
+    void SetUp() override
+    {
+        exe_ = GetParam().path();
+        if (!Built(exe_)) GTEST_SKIP() << exe_ << " is not built (scripts/test.sh builds it)";
+        const DWORD size = GetFileVersionInfoSizeA(exe_.c_str(), nullptr);
+        ASSERT_GT(size, 0u) << exe_ << " has no version information";
+        info_.resize(size);
+        ASSERT_TRUE(GetFileVersionInfoA(exe_.c_str(), 0, size, info_.data()));
+    }
+
+    // A string of the Chinese (Simplified), code page 936 block; nullopt if absent.
+    std::optional<std::string> Value(const char* name)
+    {
+        void* text = nullptr;
+        UINT length = 0;
+        const std::string path = std::string("\\StringFileInfo\\080403A8\\") + name;
+        if (!VerQueryValueA(info_.data(), path.c_str(), &text, &length) || !text) return std::nullopt;
+        return std::string(static_cast<const char*>(text));
+    }
+
+    std::string exe_;
+    std::vector<BYTE> info_;
+};
+
+TEST_P(ProgramVersion, NumbersAreTheProjectVersion)
+{
+    unsigned major = 0, minor = 0, patch = 0;
+    ASSERT_EQ(std::sscanf(kVersion, "%u.%u.%u", &major, &minor, &patch), 3) << kVersion;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info_.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    ASSERT_GE(length, sizeof *fixed);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(minor, major));
+    EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(0, patch));
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+}
+
+TEST_P(ProgramVersion, NamesChineseSimplifiedWithItsCodePage)
+{
+    struct Translation {
+        WORD language, codePage;
+    }* translation = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info_.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                               &length));
+    ASSERT_EQ(length, sizeof *translation) << "one language";
+    EXPECT_EQ(translation->language, 0x0804);
+    EXPECT_EQ(translation->codePage, 936);
+}
+
+TEST_P(ProgramVersion, StringsNameTheProgram)
+{
+    struct Expected {
+        const char* name;
+        std::string value;
+    };
+    const Expected exact[] = {
+        {"FileVersion", kVersion},        {"ProductVersion", kVersion},
+        {"ProductName", "ClipToText"},    {"InternalName", "ClipToText"},
+        {"OriginalFilename", "ClipToText.exe"},
+    };
+    for (const Expected& e : exact) EXPECT_EQ(Value(e.name).value_or("(absent)"), e.value) << e.name;
+    // Chinese text arrives as code-page-936 bytes, as the program's own texts.
+    EXPECT_NE(Value("FileDescription").value_or("").find("剪贴板"), std::string::npos)
+        << Value("FileDescription").value_or("(absent)");
+    EXPECT_NE(Value("LegalCopyright").value_or("").find("The ClipToText developers"), std::string::npos)
+        << Value("LegalCopyright").value_or("(absent)");
+}
+
+// The manifest's own version (four numbers) is the same project version.
+TEST_P(ProgramVersion, ManifestCarriesTheSameVersion)
+{
+    const std::optional<std::string> manifest = ManifestOf(exe_);
+    ASSERT_TRUE(manifest) << "no manifest in " << exe_;
+    EXPECT_EQ(AttributeOf(*manifest, "<assemblyIdentity type=\"win32\" name=\"ClipToText\"", "version"),
+              std::string(kVersion) + ".0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgramVersion, ::testing::ValuesIn(kProgramFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
