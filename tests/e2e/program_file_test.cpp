@@ -1,6 +1,6 @@
 // What the program file tells Windows about itself: its version information
 // (Explorer's Properties > Details), the version in its manifest, and the
-// manifest's list of supported Windows versions.
+// Windows versions its manifest names.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -145,6 +145,70 @@ TEST_P(ProgramVersion, ManifestCarriesTheSameVersion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ProgramVersion, ::testing::ValuesIn(kProgramFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- supported Windows versions ---------------------------------------------------
+
+// Windows 8.1 and later tell their own version only to a program whose
+// manifest names them; GetVersionEx answers Windows 8 to others. A probe
+// reports what it is told, once bare and once carrying the program's
+// manifest. Wine does the same when set to answer as Windows 10, which the
+// probe's entry under Wine's AppDefaults key does (Windows ignores that key
+// and answers as itself).
+class ProgramCompatibility : public ::testing::TestWithParam<ProgramFile> {
+protected:
+    static constexpr char kProbe[] = "version_probe.exe";
+    static constexpr char kWineSettings[] = "Software\\Wine\\AppDefaults\\version_probe.exe";
+    static constexpr DWORD kWindows8 = 602, kWindows10 = 1000;  // major * 100 + minor
+
+    void SetUp() override
+    {
+        exe_ = GetParam().path();
+        if (!Built(exe_)) GTEST_SKIP() << exe_ << " is not built (scripts/test.sh builds it)";
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kWineSettings, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        static const char kWin10[] = "win10";
+        RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(kWin10), sizeof kWin10);
+        RegCloseKey(key);
+    }
+    void TearDown() override { RegDeleteKeyA(HKEY_CURRENT_USER, kWineSettings); }
+
+    // The version the probe is told in a folder of its own, with `manifest`
+    // as its manifest resource if given; 0 if it did not run.
+    static DWORD ToldVersion(const std::string& folderName, const std::optional<std::string>& manifest)
+    {
+        const std::string folder = "C:\\e2e\\" + folderName;
+        MakeFolder(folder);
+        const std::string probe = folder + "\\" + kProbe;
+        if (!CopyFileA((OwnFolder() + "\\" + kProbe).c_str(), probe.c_str(), FALSE)) return 0;
+        if (manifest) {
+            const HANDLE update = BeginUpdateResourceA(probe.c_str(), FALSE);
+            if (!update) return 0;
+            const bool put = UpdateResourceA(update, MAKEINTRESOURCEA(24), MAKEINTRESOURCEA(1),
+                                             MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                                             const_cast<char*>(manifest->data()), static_cast<DWORD>(manifest->size()));
+            if (!EndUpdateResourceA(update, !put) || !put) return 0;
+        }
+        Process process(probe);
+        return process.WaitForExit(kSlow).value_or(0);
+    }
+
+    static constexpr DWORD kSlow = 10000;
+    std::string exe_;
+};
+
+TEST_P(ProgramCompatibility, ManifestGetsTheCurrentWindowsVersionTold)
+{
+    const std::optional<std::string> manifest = ManifestOf(exe_);
+    ASSERT_TRUE(manifest) << "no manifest in " << exe_;
+    ASSERT_EQ(ToldVersion("os_bare", std::nullopt), kWindows8)
+        << "a program without a manifest is not told Windows 8 here, so the manifest's effect cannot be seen";
+    EXPECT_EQ(ToldVersion("os_manifest", manifest), kWindows10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgramCompatibility, ::testing::ValuesIn(kProgramFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
