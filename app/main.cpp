@@ -4,6 +4,7 @@
 #include "app/fatal.h"
 #include "app/program_state.h"
 #include "config/save_directory.h"
+#include "platform/dll_search.h"
 #include "platform/folder_browser.h"
 #include "platform/message_loop.h"
 #include "platform/program_window.h"
@@ -25,6 +26,7 @@ void EnterProgramFolder()
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+    LoadDllsFromSystemFolderOnly();
     InstallOutOfMemoryHandler();
     EnterProgramFolder();
     InitWindowFrame(instance);

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "platform/ansi_path.h"
+#include "platform/shell_library.h"
 
 namespace {
 const char kSection[] = "Set";
@@ -24,7 +25,8 @@ Text RunDirectory()
 Text DesktopDirectory()
 {
     char path[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathA(nullptr, path, CSIDL_DESKTOPDIRECTORY, FALSE)) return Text();
+    const auto folderPath = ShellFunction<BOOL(WINAPI*)(HWND, LPSTR, int, BOOL)>("SHGetSpecialFolderPathA");
+    if (!folderPath || !folderPath(nullptr, path, CSIDL_DESKTOPDIRECTORY, FALSE)) return Text();
     Text folder(path);
     // Double-byte aware: a last byte of 0x5C may be the second half of a character.
     if (!folder.empty() && FindLastBackslash(folder) != folder.size() - 1) folder += '\\';

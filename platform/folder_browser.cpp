@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "platform/modality.h"
+#include "platform/shell_library.h"
 
 namespace {
 // The shell dialog needs OLE. It is started when the dialog is first wanted,
@@ -29,8 +30,9 @@ void StartOle()
 
 void FreeItemList(LPITEMIDLIST items)
 {
+    const auto getMalloc = ShellFunction<HRESULT(WINAPI*)(IMalloc**)>("SHGetMalloc");
     IMalloc* allocator = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&allocator)) && allocator) {
+    if (getMalloc && SUCCEEDED(getMalloc(&allocator)) && allocator) {
         allocator->Free(items);
         allocator->Release();
     }
@@ -47,6 +49,9 @@ void StopOle()
 
 Text BrowseForFolder(const Text& title)
 {
+    const auto browse = ShellFunction<LPITEMIDLIST(WINAPI*)(LPBROWSEINFOA)>("SHBrowseForFolderA");
+    const auto pathOf = ShellFunction<BOOL(WINAPI*)(LPCITEMIDLIST, LPSTR)>("SHGetPathFromIDListA");
+    if (!browse || !pathOf) return Text();
     StartOle();
     const HWND active = GetActiveWindow();
     const HWND foreground = GetForegroundWindow();
@@ -61,7 +66,7 @@ Text BrowseForFolder(const Text& title)
     LPITEMIDLIST chosen = nullptr;
     {
         const ProgramWindowsDisabled disabled;
-        chosen = SHBrowseForFolderA(&info);
+        chosen = browse(&info);
     }
     if (IsWindow(foreground)) SetForegroundWindow(foreground);
     if (IsWindow(active)) SetActiveWindow(active);
@@ -69,7 +74,7 @@ Text BrowseForFolder(const Text& title)
     Text folder;
     if (chosen) {
         char path[MAX_PATH] = {};
-        if (SHGetPathFromIDListA(chosen, path) && path[0]) folder = path;
+        if (pathOf(chosen, path) && path[0]) folder = path;
         FreeItemList(chosen);
     }
     return folder;
