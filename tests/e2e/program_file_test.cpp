@@ -1,8 +1,9 @@
 // What the program file tells Windows about itself: its version information
-// (Explorer's Properties > Details), the version in its manifest, and the
-// Windows versions its manifest names.
+// (Explorer's Properties > Details), the version in its manifest, the Windows
+// versions its manifest names, and where its imported DLLs may come from.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -209,6 +210,61 @@ TEST_P(ProgramCompatibility, ManifestGetsTheCurrentWindowsVersionTold)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ProgramCompatibility, ::testing::ValuesIn(kProgramFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the load configuration -------------------------------------------------------
+
+// A little-endian number of `bytes` bytes at `offset`; 0 past the end.
+DWORD NumberAt(const Bytes& file, std::size_t offset, std::size_t bytes)
+{
+    DWORD value = 0;
+    if (offset + bytes > file.size()) return 0;
+    for (std::size_t i = bytes; i-- > 0;) value = value << 8 | static_cast<BYTE>(file[offset + i]);
+    return value;
+}
+
+// Where Windows 10 1607 and later look for the DLLs the program imports (and
+// theirs): the load configuration's DependentLoadFlags, read from the file as
+// the loader reads it. Wine 8 ignores the field, so only the file can show it.
+class ProgramLoadConfiguration : public ::testing::TestWithParam<ProgramFile> {};
+
+TEST_P(ProgramLoadConfiguration, TakesImportsFromTheSystemFolderOnly)
+{
+    const std::string exe = GetParam().path();
+    if (!Built(exe)) GTEST_SKIP() << exe << " is not built (scripts/test.sh builds it)";
+    const std::optional<Bytes> file = ReadFileBytes(exe);
+    ASSERT_TRUE(file);
+    const std::size_t header = NumberAt(*file, 0x3C, 4);
+    ASSERT_EQ(NumberAt(*file, header, 4), static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+    const std::size_t optional = header + 4 + sizeof(IMAGE_FILE_HEADER);
+    const bool is64 = NumberAt(*file, optional, 2) == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+    const std::size_t directories = optional + (is64 ? offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory)
+                                                     : offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory));
+    const std::size_t entry = directories + IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG * sizeof(IMAGE_DATA_DIRECTORY);
+    const DWORD rva = NumberAt(*file, entry, 4), size = NumberAt(*file, entry + 4, 4);
+    ASSERT_NE(rva, 0u) << "no load configuration";
+
+    // The structure's place in the file, through the section that holds it.
+    const std::size_t sections = optional + NumberAt(*file, header + 4 + offsetof(IMAGE_FILE_HEADER, SizeOfOptionalHeader), 2);
+    const std::size_t count = NumberAt(*file, header + 4 + offsetof(IMAGE_FILE_HEADER, NumberOfSections), 2);
+    std::size_t config = 0;
+    for (std::size_t i = 0; i < count && !config; ++i) {
+        const std::size_t s = sections + i * sizeof(IMAGE_SECTION_HEADER);
+        const DWORD start = NumberAt(*file, s + offsetof(IMAGE_SECTION_HEADER, VirtualAddress), 4);
+        const DWORD length = NumberAt(*file, s + offsetof(IMAGE_SECTION_HEADER, SizeOfRawData), 4);
+        if (rva >= start && rva < start + length)
+            config = NumberAt(*file, s + offsetof(IMAGE_SECTION_HEADER, PointerToRawData), 4) + (rva - start);
+    }
+    ASSERT_NE(config, 0u) << "the load configuration lies in no section";
+    EXPECT_EQ(NumberAt(*file, config, 4), size) << "the structure's own size and the directory's agree";
+    // DependentLoadFlags follows CSDVersion.
+    const std::size_t flags = is64 ? offsetof(IMAGE_LOAD_CONFIG_DIRECTORY64, CSDVersion) + sizeof(WORD)
+                                   : offsetof(IMAGE_LOAD_CONFIG_DIRECTORY32, CSDVersion) + sizeof(WORD);
+    ASSERT_GE(size, flags + sizeof(WORD)) << "too short to hold DependentLoadFlags";
+    EXPECT_EQ(NumberAt(*file, config + flags, 2), static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgramLoadConfiguration, ::testing::ValuesIn(kProgramFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
