@@ -3,7 +3,8 @@
 # runs every test (unit and end-to-end) under Wine in virtual displays.
 source "$(dirname "$0")/common.sh"
 
-install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+# The release's test runs package.sh.
+install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${RELEASE_PACKAGES[@]}"
 ensure_locale
 build_target i686 -DCLIPTEXT_TESTS=OFF -DCLIPTEXT_WERROR=ON
 build_target x86_64 -DCLIPTEXT_TESTS=ON -DCLIPTEXT_WERROR=ON
