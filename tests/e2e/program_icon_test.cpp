@@ -128,8 +128,8 @@ struct ProgramFile {
     std::string (*path)();
 };
 
-// The 32-bit product is only read here (this machine runs 64-bit Windows
-// code); the scripts build it beside the test build.
+// The 32-bit product is only read here (the tests run under a Wine that runs
+// 64-bit programs only); the scripts build it beside the test build.
 const ProgramFile kProgramFiles[] = {
     {"TestedBuild", [] { return FreshProgramFolder("icon") + "\\ClipToText.exe"; }},
     {"Product32", [] { return OwnFolder() + "\\..\\..\\i686\\bin\\ClipToText.exe"; }},
