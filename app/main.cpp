@@ -7,6 +7,7 @@
 #include "platform/folder_browser.h"
 #include "platform/message_loop.h"
 #include "platform/program_window.h"
+#include "platform/system_library.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -25,6 +26,7 @@ void EnterProgramFolder()
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+    LoadDllsFromSystemFolderOnly();
     InstallOutOfMemoryHandler();
     EnterProgramFolder();
     InitWindowFrame(instance);

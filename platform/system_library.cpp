@@ -2,6 +2,14 @@
 
 #include "platform/text.h"
 
+void LoadDllsFromSystemFolderOnly()
+{
+    // Looked up at run time: Windows 7 has it only with update KB2533623.
+    const auto setDirectories =
+        FunctionOf<decltype(&SetDefaultDllDirectories)>(GetModuleHandleA("KERNEL32.DLL"), "SetDefaultDllDirectories");
+    if (setDirectories) setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 HMODULE LoadSystemLibrary(const char* name)
 {
     if (const HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;

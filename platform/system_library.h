@@ -1,7 +1,13 @@
 #pragma once
-// DLLs that the program loads when a feature first needs them, and their
-// functions looked up at run time.
+// Where the DLLs that the program loads come from: DLLs loaded when a feature
+// first needs them, and their functions looked up at run time.
 #include <windows.h>
+
+// Makes every later load of a DLL by name search the system folder alone, not
+// the program's folder (a downloads folder may hold a DLL someone left there).
+// Called first thing: the folder dialog and OLE load many DLLs by name. Does
+// nothing on a Windows 7 without the update that brought the function.
+void LoadDllsFromSystemFolderOnly();
 
 // `name` loaded from the system folder only: a DLL of that name beside the
 // program (a downloads folder may hold anything) is never taken instead.

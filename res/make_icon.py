@@ -1,16 +1,34 @@
 #!/usr/bin/env python3
-"""Draws the application icon: one 256 x 256 image at 32 bits per pixel.
+"""Draws the application icon at every size Windows asks for.
 
-A green rounded square with a white sheet of paper and teal lines of text,
-stored as a PNG-compressed ICO entry (read by Windows since Vista): about
-1 KB in the program file instead of 270 KB as a bitmap.
+A green rounded square with a white sheet of paper and teal lines of text.
+Each size is drawn on its own pixel grid, not shrunk from a larger picture:
+the design's measures (given for 256 pixels) are rounded to whole pixels at
+that size, and each line of text stays at least one pixel thick and apart
+from the next, so the small icons keep crisp edges and pure colours.
+
+The 16, 24, 32 and 48 pixel images are stored as uncompressed 32-bit
+bitmaps with alpha (what Windows draws fastest); the 256 pixel one as a
+PNG-compressed entry (read by Windows since Vista): about 1 KB instead of
+270 KB as a bitmap.
 Run: python3 res/make_icon.py res/app.ico
 """
 import struct
 import sys
 import zlib
 
-SIZE = 256
+BITMAP_SIZES = (16, 24, 32, 48)
+PNG_SIZE = 256
+
+GREEN = (0, 128, 0, 255)  # the window's green
+WHITE = (255, 255, 255, 255)
+TEAL = (0, 128, 128, 255)
+CLEAR = (0, 0, 0, 0)
+
+
+def whole(value):
+    """Rounds half up, the same way at every size."""
+    return int(value + 0.5)
 
 
 def inside_rounded(x, y, left, top, right, bottom, radius):
@@ -19,45 +37,92 @@ def inside_rounded(x, y, left, top, right, bottom, radius):
     return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
 
 
-def pixel(x, y):
-    """RGBA colour of pixel (x, y), y counted from the top."""
-    if not inside_rounded(x + 0.5, y + 0.5, 8, 8, 248, 248, 40):
-        return (0, 0, 0, 0)
-    colour = (0, 128, 0, 255)  # the window's green
-    if 64 <= x < 192 and 40 <= y < 216:  # the sheet
-        colour = (255, 255, 255, 255)
-        if 168 <= x and y < 64 and (x - 168) > (y - 40):  # folded corner
-            colour = (0, 128, 0, 255)
-        for row in range(80, 200, 24):  # lines of text
-            if row <= y < row + 10 and 84 <= x < (172 if row < 176 else 140):
-                colour = (0, 128, 128, 255)
-    return colour
+class Design:
+    """The picture's measures at one size, in whole pixels."""
+
+    def __init__(self, size):
+        scale = size / 256
+        self.size = size
+        self.margin = max(1, whole(8 * scale))
+        self.radius = 40 * scale
+        self.sheet = (whole(64 * scale), whole(40 * scale), whole(192 * scale), whole(216 * scale))
+        self.fold = max(1, whole(24 * scale))
+        left, top, right, bottom = self.sheet
+        thickness = max(1, whole(10 * scale))
+        pitch = max(thickness + 1, whole(24 * scale))
+        text_left = left + max(1, whole(20 * scale))
+        last_bottom = bottom - max(1, whole(16 * scale))
+        rows = list(range(whole(80 * scale), last_bottom - thickness + 1, pitch))
+        # Full lines, and a shorter last one.
+        self.lines = [(text_left, row, whole(172 * scale), row + thickness) for row in rows[:-1]]
+        self.lines.append((text_left, rows[-1], whole(140 * scale), rows[-1] + thickness))
+
+    def pixel(self, x, y):
+        """RGBA colour of pixel (x, y), y counted from the top."""
+        far = self.size - self.margin
+        if not inside_rounded(x + 0.5, y + 0.5, self.margin, self.margin, far, far, self.radius):
+            return CLEAR
+        left, top, right, bottom = self.sheet
+        if not (left <= x < right and top <= y < bottom):
+            return GREEN
+        if x >= right - self.fold and x - (right - self.fold) > y - top:  # folded corner
+            return GREEN
+        for line_left, line_top, line_right, line_bottom in self.lines:
+            if line_left <= x < line_right and line_top <= y < line_bottom:
+                return TEAL
+        return WHITE
+
+    def rows(self):
+        """Rows of RGBA pixels, top first."""
+        return [[self.pixel(x, y) for x in range(self.size)] for y in range(self.size)]
 
 
 def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
-def png():
-    rows = [b"".join(bytes(pixel(x, y)) for x in range(SIZE)) for y in range(SIZE)]
+def png(size):
+    rows = [b"".join(bytes(p) for p in row) for row in Design(size).rows()]
     # Filter "Up" (each byte minus the one above it): the shapes are mostly
     # vertical runs, so this compresses best.
-    above = bytes(SIZE * 4)
+    above = bytes(size * 4)
     filtered = []
     for row in rows:
         filtered.append(b"\x02" + bytes((a - b) & 0xFF for a, b in zip(row, above)))
         above = row
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8 bits per channel, RGBA
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8 bits per channel, RGBA
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
             + chunk(b"IDAT", zlib.compress(b"".join(filtered), 9)) + chunk(b"IEND", b""))
 
 
+def bitmap(size):
+    """An icon bitmap: header, BGRA rows bottom first, then the 1-bit mask
+    (set where the picture is clear) for programs that ignore alpha."""
+    rows = Design(size).rows()[::-1]
+    mask_stride = (size + 31) // 32 * 4
+    colour = b"".join(bytes((b, g, r, a)) for row in rows for r, g, b, a in row)
+    mask = b""
+    for row in rows:
+        bits = bytearray(mask_stride)
+        for x, (_, _, _, a) in enumerate(row):
+            if a == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(bits)
+    # The height counts colour and mask together; no compression (BI_RGB).
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(colour) + len(mask), 0, 0, 0, 0)
+    return header + colour + mask
+
+
 def main(out_path):
-    image = png()
-    # Width and height 0 mean 256; one plane, 32 bits per pixel.
-    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(image), 6 + 16)
+    images = [(size, bitmap(size)) for size in BITMAP_SIZES] + [(PNG_SIZE, png(PNG_SIZE))]
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(directory) + 16 * len(images)
+    for size, image in images:
+        # A width and height of 0 mean 256; one plane, 32 bits per pixel.
+        directory += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
     with open(out_path, "wb") as f:
-        f.write(directory + image)
+        f.write(directory + b"".join(image for _, image in images))
 
 
 if __name__ == "__main__":

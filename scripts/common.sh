@@ -12,7 +12,9 @@ BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-ming
 TEST_PACKAGES=(googletest wine wine64 xvfb fonts-wqy-microhei locales)
 RUN_PACKAGES=(wine wine64 x11-utils fonts-wqy-microhei locales)
 SCREENSHOT_PACKAGES=(xvfb xdotool imagemagick)
-PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${SCREENSHOT_PACKAGES[@]}")
+RELEASE_PACKAGES=(zip unzip)
+PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${SCREENSHOT_PACKAGES[@]}"
+          "${RELEASE_PACKAGES[@]}")
 
 log() { printf '== %s\n' "$*" >&2; }
 die() { printf '!! %s\n' "$*" >&2; exit 1; }

@@ -9,7 +9,7 @@ install_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
 ensure_locale
 build_target i686 -DCLIPTEXT_TESTS=OFF
 build_target x86_64 -DCLIPTEXT_TESTS=OFF
-EXE=$BUILD/x86_64/bin/ClipToText.exe  # this machine runs 64-bit Windows code only
+EXE=$BUILD/x86_64/bin/ClipToText.exe  # the Wine installed here runs 64-bit programs only
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   user_prefix

@@ -3,7 +3,8 @@
 # runs every test (unit and end-to-end) under Wine in virtual displays.
 source "$(dirname "$0")/common.sh"
 
-install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+# The release's test runs package.sh.
+install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${RELEASE_PACKAGES[@]}"
 # Some tests run the program under locales whose code page is not 936.
 ensure_locale zh_CN.UTF-8 en_US.UTF-8 zh_TW.UTF-8
 build_target i686 -DCLIPTEXT_TESTS=OFF -DCLIPTEXT_WERROR=ON

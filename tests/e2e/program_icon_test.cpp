@@ -1,8 +1,11 @@
-// The program's icon: the one image in the exe's resources, and on both windows.
+// The program's icon: its images in the exe's resources, one for every size
+// Windows asks for, and on both windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -17,6 +20,8 @@ namespace {
 
 constexpr DWORD kSlow = 10000;  // the machine is shared and Wine is slow
 constexpr int kImageSize = 256;
+// Drawn at these sizes as uncompressed bitmaps, at 256 as a PNG.
+constexpr int kSizes[] = {16, 24, 32, 48, kImageSize};
 
 // --- reading the resources ---------------------------------------------------
 
@@ -70,6 +75,8 @@ DWORD BigEndian(const BYTE* p) { return DWORD{p[0]} << 24 | DWORD{p[1]} << 16 | 
 // height counts the mask too).
 struct Declared {
     LONG width = 0, height = 0, bitsPerPixel = 0;
+    bool png = false;
+    DWORD compression = 0;
 };
 
 Declared DeclaredBy(const ResourceBytes& image)
@@ -79,12 +86,12 @@ Declared DeclaredBy(const ResourceBytes& image)
         const BYTE depth = image.data[24], colourType = image.data[25];
         const LONG channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
         return {static_cast<LONG>(BigEndian(image.data + 16)), static_cast<LONG>(BigEndian(image.data + 20)),
-                channels * depth};
+                channels * depth, true};
     }
     BITMAPINFOHEADER h{};
     if (image.size >= sizeof h) std::memcpy(&h, image.data, sizeof h);
     if (h.biSize < sizeof h) return {};
-    return {h.biWidth, h.biHeight / 2, h.biBitCount};
+    return {h.biWidth, h.biHeight / 2, h.biBitCount, false, h.biCompression};
 }
 
 // The pixels of an icon as 32-bit BGRA, rows from the top; empty if unreadable.
@@ -121,8 +128,8 @@ struct ProgramFile {
     std::string (*path)();
 };
 
-// The 32-bit product is only read here (this machine runs 64-bit Windows
-// code); the scripts build it beside the test build.
+// The 32-bit product is only read here (the tests run under a Wine that runs
+// 64-bit programs only); the scripts build it beside the test build.
 const ProgramFile kProgramFiles[] = {
     {"TestedBuild", [] { return FreshProgramFolder("icon") + "\\ClipToText.exe"; }},
     {"Product32", [] { return OwnFolder() + "\\..\\..\\i686\\bin\\ClipToText.exe"; }},
@@ -145,65 +152,141 @@ protected:
         if (module_) FreeLibrary(module_);
     }
 
-    // The one icon's directory entry; fails the test unless there is exactly one.
-    void OnlyEntry(GroupIconEntry& entry, ResourceBytes& group) const
+    // The icon's directory entries; fails the test unless there is exactly one icon.
+    void Entries(std::vector<GroupIconEntry>& entries, ResourceBytes& group) const
     {
         const std::vector<std::string> groups = NamesOf(module_, RT_GROUP_ICON);
         ASSERT_EQ(groups.size(), 1u) << "one icon";
-        EXPECT_EQ(NamesOf(module_, RT_ICON).size(), 1u) << "one image";
         group = Resource(module_, groups[0].c_str(), RT_GROUP_ICON);
-        ASSERT_GE(group.size, sizeof(GroupIconHeader) + sizeof(GroupIconEntry));
+        ASSERT_GE(group.size, sizeof(GroupIconHeader));
         GroupIconHeader header;
         std::memcpy(&header, group.data, sizeof header);
         ASSERT_EQ(header.type, 1) << "an icon, not a cursor";
-        ASSERT_EQ(header.count, 1);
-        std::memcpy(&entry, group.data + sizeof header, sizeof entry);
+        ASSERT_EQ(group.size, sizeof header + header.count * sizeof(GroupIconEntry));
+        entries.resize(header.count);
+        std::memcpy(entries.data(), group.data + sizeof header, header.count * sizeof(GroupIconEntry));
+        EXPECT_EQ(NamesOf(module_, RT_ICON).size(), entries.size()) << "one image for each entry";
+    }
+
+    // The image drawn for `size`, decoded at that size.
+    std::vector<RGBQUAD> Decoded(const GroupIconEntry& entry, int size) const
+    {
+        const ResourceBytes image = Resource(module_, MAKEINTRESOURCEA(entry.id), RT_ICON);
+        if (!image.data) return {};
+        const HICON icon =
+            CreateIconFromResourceEx(const_cast<BYTE*>(image.data), image.size, TRUE, 0x00030000, size, size,
+                                     LR_DEFAULTCOLOR);
+        std::vector<RGBQUAD> pixels = PixelsOf(icon, size);
+        if (icon) DestroyIcon(icon);
+        return pixels;
     }
 
     HMODULE module_ = nullptr;
 };
 
-TEST_P(ProgramIconResource, HoldsOneImageOf256By256At32Bits)
-{
-    GroupIconEntry entry{};
-    ResourceBytes group;
-    ASSERT_NO_FATAL_FAILURE(OnlyEntry(entry, group));
-    EXPECT_EQ(entry.width, 0) << "0 stands for 256";
-    EXPECT_EQ(entry.height, 0) << "0 stands for 256";
-    EXPECT_EQ(entry.planes, 1);
-    EXPECT_EQ(entry.bitCount, 32);
+int SizeOf(const GroupIconEntry& entry) { return entry.width ? entry.width : 256; }  // 0 stands for 256
 
-    const ResourceBytes image = Resource(module_, MAKEINTRESOURCEA(entry.id), RT_ICON);
-    ASSERT_TRUE(image.data);
-    EXPECT_EQ(image.size, entry.bytes);
-    const Declared declared = DeclaredBy(image);
-    EXPECT_EQ(declared.width, kImageSize);
-    EXPECT_EQ(declared.height, kImageSize);
-    EXPECT_EQ(declared.bitsPerPixel, 32);
+TEST_P(ProgramIconResource, HoldsEverySizeAt32Bits)
+{
+    std::vector<GroupIconEntry> entries;
+    ResourceBytes group;
+    ASSERT_NO_FATAL_FAILURE(Entries(entries, group));
+    std::vector<int> sizes;
+    for (const GroupIconEntry& entry : entries) {
+        const int size = SizeOf(entry);
+        sizes.push_back(size);
+        SCOPED_TRACE(size);
+        EXPECT_EQ(entry.height, entry.width);
+        EXPECT_EQ(entry.planes, 1);
+        EXPECT_EQ(entry.bitCount, 32);
+        const ResourceBytes image = Resource(module_, MAKEINTRESOURCEA(entry.id), RT_ICON);
+        ASSERT_TRUE(image.data);
+        EXPECT_EQ(image.size, entry.bytes);
+        const Declared declared = DeclaredBy(image);
+        EXPECT_EQ(declared.width, size);
+        EXPECT_EQ(declared.height, size);
+        EXPECT_EQ(declared.bitsPerPixel, 32);
+        EXPECT_EQ(declared.png, size == kImageSize) << "a PNG at 256 pixels only, uncompressed bitmaps below";
+        if (!declared.png) {
+            EXPECT_EQ(declared.compression, static_cast<DWORD>(BI_RGB)) << "uncompressed";
+        }
+    }
+    EXPECT_EQ(sizes, std::vector<int>(std::begin(kSizes), std::end(kSizes)));
 }
 
 // Decoded at full size the image keeps its alpha: clear corners around the
 // window's green and the white sheet.
 TEST_P(ProgramIconResource, DecodesWithClearCornersGreenAndTheSheet)
 {
-    GroupIconEntry entry{};
+    std::vector<GroupIconEntry> entries;
     ResourceBytes group;
-    ASSERT_NO_FATAL_FAILURE(OnlyEntry(entry, group));
+    ASSERT_NO_FATAL_FAILURE(Entries(entries, group));
     const int id = LookupIconIdFromDirectoryEx(const_cast<BYTE*>(group.data), TRUE, kImageSize, kImageSize,
                                                LR_DEFAULTCOLOR);
-    const ResourceBytes image = Resource(module_, MAKEINTRESOURCEA(id), RT_ICON);
-    ASSERT_TRUE(image.data);
-    const HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(image.data), image.size, TRUE, 0x00030000,
-                                                kImageSize, kImageSize, LR_DEFAULTCOLOR);
-    ASSERT_TRUE(icon) << "the image does not decode";
-    const std::vector<RGBQUAD> pixels = PixelsOf(icon, kImageSize);
-    DestroyIcon(icon);
-    ASSERT_EQ(pixels.size(), std::size_t{kImageSize} * kImageSize);
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == id; });
+    ASSERT_NE(entry, entries.end());
+    ASSERT_EQ(SizeOf(*entry), kImageSize) << "Windows picks the 256-pixel image for 256 pixels";
+    const std::vector<RGBQUAD> pixels = Decoded(*entry, kImageSize);
+    ASSERT_EQ(pixels.size(), std::size_t{kImageSize} * kImageSize) << "the image does not decode";
     auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kImageSize + x]; };
     for (const auto& [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}})
         EXPECT_EQ(at(x, y).rgbReserved, 0) << "corner (" << x << "," << y << ") is clear";
     EXPECT_EQ(Rgba(at(128, 20)), (std::array<BYTE, 4>{0, 128, 0, 255})) << "green above the sheet";
     EXPECT_EQ(Rgba(at(100, 60)), (std::array<BYTE, 4>{255, 255, 255, 255})) << "the white sheet";
+}
+
+// The small images were drawn at their own size, not shrunk from the large
+// one: every pixel is one of the design's four colours (a filtered shrink
+// blends them at every edge), and down the middle the lines of text lie on
+// the sheet evenly, equally thick and apart (picking every n-th pixel of the
+// large image breaks that at 16, 24 and 48 pixels, which 256 does not divide
+// into whole lines; at 32 it would give the same picture).
+TEST_P(ProgramIconResource, SmallImagesAreDrawnAtTheirOwnSize)
+{
+    using Colour = std::array<BYTE, 4>;
+    const Colour kClear{0, 0, 0, 0}, kGreen{0, 128, 0, 255}, kWhite{255, 255, 255, 255}, kTeal{0, 128, 128, 255};
+    std::vector<GroupIconEntry> entries;
+    ResourceBytes group;
+    ASSERT_NO_FATAL_FAILURE(Entries(entries, group));
+    for (const int size : kSizes) {
+        if (size == kImageSize) continue;
+        SCOPED_TRACE(size);
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return SizeOf(e) == size; });
+        ASSERT_NE(entry, entries.end()) << "no image of " << size << " pixels";
+        const std::vector<RGBQUAD> pixels = Decoded(*entry, size);
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size) * size) << "the image does not decode";
+        std::vector<Colour> colours;
+        for (const RGBQUAD& p : pixels) colours.push_back(p.rgbReserved == 0 ? kClear : Rgba(p));
+        const auto blends = std::count_if(colours.begin(), colours.end(), [&](const Colour& c) {
+            return c != kClear && c != kGreen && c != kWhite && c != kTeal;
+        });
+        EXPECT_EQ(blends, 0) << "pixels in colours the design does not have";
+
+        // Runs of one colour down the middle column, top first.
+        std::vector<std::pair<Colour, int>> runs;
+        for (int y = 0; y < size; ++y) {
+            const Colour c = colours[static_cast<std::size_t>(y) * size + size / 2];
+            if (!runs.empty() && runs.back().first == c)
+                ++runs.back().second;
+            else
+                runs.push_back({c, 1});
+        }
+        std::vector<Colour> order;
+        std::vector<int> lines, gaps;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            order.push_back(runs[i].first);
+            if (runs[i].first != kTeal) continue;
+            lines.push_back(runs[i].second);
+            if (i + 2 < runs.size() && runs[i + 2].first == kTeal) gaps.push_back(runs[i + 1].second);
+        }
+        ASSERT_GE(lines.size(), 3u) << "lines of text on the sheet";
+        std::vector<Colour> expected{kClear, kGreen, kWhite};
+        for (std::size_t i = 0; i < lines.size(); ++i) expected.insert(expected.end(), {kTeal, kWhite});
+        expected.insert(expected.end(), {kGreen, kClear});
+        EXPECT_EQ(order, expected) << "clear corner, green, the sheet with its lines, green, clear corner";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), lines[0]), std::ssize(lines)) << "equally thick lines";
+        EXPECT_EQ(std::count(gaps.begin(), gaps.end(), gaps[0]), std::ssize(gaps)) << "evenly spaced lines";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ProgramIconResource, ::testing::ValuesIn(kProgramFiles),

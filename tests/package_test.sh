@@ -1,0 +1,38 @@
+#!/bin/sh
+# The release: runs scripts/package.sh and checks the zip it writes, as a user
+# unpacking it would find it.
+# Usage: package_test.sh BUILD-FOLDER VERSION
+set -eu
+build=$1 version=$2
+root=$(cd "$(dirname "$0")/.." && pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+CLIPTEXT_BUILD=$build "$root/scripts/package.sh"
+zip_file=$build/release/ClipToText-$version-win32.zip
+[ -f "$zip_file" ] || fail "no $zip_file"
+
+listed=$(unzip -Z1 "$zip_file" | sort | tr '\n' ' ')
+[ "$listed" = "ClipToText.exe LICENSE.txt README.txt SHA256SUMS " ] || fail "the zip holds: $listed"
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+unzip -q "$zip_file" -d "$unpacked"
+cmp "$unpacked/ClipToText.exe" "$build/i686/bin/ClipToText.exe" || fail "the exe is not the build's 32-bit product"
+(cd "$unpacked" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not verify"
+[ "$(wc -l <"$unpacked/SHA256SUMS")" = 3 ] || fail "SHA256SUMS does not list the other three files"
+
+# Texts for Notepad: a UTF-8 byte-order mark, valid UTF-8, every line ending in CRLF.
+for text in README.txt LICENSE.txt; do
+  file=$unpacked/$text
+  [ "$(head -c 3 "$file" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$text has no UTF-8 byte-order mark"
+  iconv -f UTF-8 -t UTF-8 "$file" >/dev/null || fail "$text is not UTF-8"
+  [ "$(grep -c "$(printf '\r')\$" "$file")" = "$(wc -l <"$file")" ] || fail "$text has lines without CRLF"
+  [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$text does not end its last line"
+done
+grep -q "ClipToText $version 使用说明" "$unpacked/README.txt" || fail "the guide does not name the version"
+for topic in 粘贴至文本文件 浏览 保存设置 Set.dat; do
+  grep -q "$topic" "$unpacked/README.txt" || fail "the guide does not mention $topic"
+done
+grep -q "Copyright (c) .* The ClipToText developers" "$unpacked/LICENSE.txt" || fail "LICENSE.txt names no holder"
+grep -q "MIT License" "$unpacked/LICENSE.txt" || fail "LICENSE.txt is not the MIT licence"
+echo "release $zip_file: 4 files, exe identical, SHA256SUMS verified"
