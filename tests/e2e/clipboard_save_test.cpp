@@ -98,7 +98,7 @@ std::vector<std::string> NamesBetween(SYSTEMTIME from, SYSTEMTIME to)
 void ExpectTimeNameBetween(const std::string& file, const SYSTEMTIME& before, const SYSTEMTIME& after)
 {
     const std::vector<std::string> allowed = NamesBetween(before, after);
-    EXPECT_NE(std::find(allowed.begin(), allowed.end(), file), allowed.end())
+    EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), file) != allowed.end())
         << file << " is not a time between " << allowed.front() << " and " << allowed.back();
 }
 
