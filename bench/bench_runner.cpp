@@ -334,53 +334,21 @@ struct PeFile {
     std::vector<std::string> imports;
 };
 
-// The DLL names of the import directory, found through the section table.
+// The DLL names of the import directory.
 PeFile ReadPe(const std::string& path)
 {
-    PeFile pe;
-    const std::optional<Bytes> bytes = ReadFileBytes(path);
-    if (!bytes) return pe;
-    const std::string& b = *bytes;
-    pe.size = b.size();
-    auto fits = [&](std::size_t offset, std::size_t length) {
-        return offset <= b.size() && length <= b.size() - offset;
-    };
-    auto at = [&](std::size_t offset) { return b.data() + offset; };
-    if (!fits(0, sizeof(IMAGE_DOS_HEADER)) || b.compare(0, 2, "MZ") != 0) return pe;
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0));
-    const std::size_t nt = static_cast<std::size_t>(dos->e_lfanew);
-    if (!fits(nt, 4 + sizeof(IMAGE_FILE_HEADER) + sizeof(WORD)) || std::memcmp(at(nt), "PE\0\0", 4) != 0) return pe;
-    const auto* header = reinterpret_cast<const IMAGE_FILE_HEADER*>(at(nt + 4));
-    const std::size_t optional = nt + 4 + sizeof(IMAGE_FILE_HEADER);
-    const WORD magic = *reinterpret_cast<const WORD*>(at(optional));
-    const IMAGE_DATA_DIRECTORY* directories = nullptr;
-    if (magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC && fits(optional, sizeof(IMAGE_OPTIONAL_HEADER32)))
-        directories = reinterpret_cast<const IMAGE_OPTIONAL_HEADER32*>(at(optional))->DataDirectory;
-    else if (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC && fits(optional, sizeof(IMAGE_OPTIONAL_HEADER64)))
-        directories = reinterpret_cast<const IMAGE_OPTIONAL_HEADER64*>(at(optional))->DataDirectory;
-    else
-        return pe;
-    const IMAGE_DATA_DIRECTORY imports = directories[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    const std::size_t sections = optional + header->SizeOfOptionalHeader;
-    if (!fits(sections, header->NumberOfSections * sizeof(IMAGE_SECTION_HEADER))) return pe;
-    auto offsetOf = [&](DWORD rva) -> std::optional<std::size_t> {
-        for (WORD i = 0; i < header->NumberOfSections; ++i) {
-            const auto* s =
-                reinterpret_cast<const IMAGE_SECTION_HEADER*>(at(sections + i * sizeof(IMAGE_SECTION_HEADER)));
-            if (rva >= s->VirtualAddress && rva < s->VirtualAddress + std::max(s->Misc.VirtualSize, s->SizeOfRawData))
-                return std::size_t{rva - s->VirtualAddress + s->PointerToRawData};
-        }
-        return std::nullopt;
-    };
-    pe.read = true;
-    if (!imports.VirtualAddress) return pe;
-    const std::optional<std::size_t> table = offsetOf(imports.VirtualAddress);
-    for (std::size_t d = table.value_or(b.size()); fits(d, sizeof(IMAGE_IMPORT_DESCRIPTOR));
-         d += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
-        const auto* descriptor = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(d));
-        if (!descriptor->Name) break;
-        if (const auto name = offsetOf(descriptor->Name); name && *name < b.size())
-            pe.imports.emplace_back(at(*name), strnlen(at(*name), b.size() - *name));
+    const ProgramImage image(path);
+    const Bytes& b = image.FileBytes();
+    PeFile pe{image.Valid(), b.size(), {}};
+    const DWORD imports = image.Directory(IMAGE_DIRECTORY_ENTRY_IMPORT).VirtualAddress;
+    if (!pe.read || !imports) return pe;
+    for (std::size_t d = image.FileOffsetOf(imports).value_or(b.size());
+         d <= b.size() && sizeof(IMAGE_IMPORT_DESCRIPTOR) <= b.size() - d; d += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+        IMAGE_IMPORT_DESCRIPTOR descriptor;
+        std::memcpy(&descriptor, b.data() + d, sizeof descriptor);
+        if (!descriptor.Name) break;
+        if (const auto name = image.FileOffsetOf(descriptor.Name); name && *name < b.size())
+            pe.imports.emplace_back(b.data() + *name, strnlen(b.data() + *name, b.size() - *name));
     }
     return pe;
 }

@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -155,6 +156,52 @@ std::string FreshProgramFolder(const std::string& name)
     for (const char* exe : {"ClipToText.exe", "fatal_probe.exe"})
         CopyFileA((OwnFolder() + "\\" + exe).c_str(), (folder + "\\" + exe).c_str(), FALSE);
     return folder;
+}
+
+ProgramImage::ProgramImage(const std::string& path)
+{
+    bytes_ = ReadFileBytes(path).value_or(Bytes());
+    const Bytes& b = bytes_;
+    auto fits = [&](std::size_t offset, std::size_t length) {
+        return offset <= b.size() && length <= b.size() - offset;
+    };
+    if (!fits(0, sizeof(IMAGE_DOS_HEADER)) || b.compare(0, 2, "MZ") != 0) return;
+    IMAGE_DOS_HEADER dos;
+    std::memcpy(&dos, b.data(), sizeof dos);
+    const std::size_t nt = static_cast<std::size_t>(dos.e_lfanew);
+    if (!fits(nt, 4 + sizeof(IMAGE_FILE_HEADER) + sizeof(WORD)) || std::memcmp(b.data() + nt, "PE\0\0", 4) != 0)
+        return;
+    IMAGE_FILE_HEADER header;
+    std::memcpy(&header, b.data() + nt + 4, sizeof header);
+    const std::size_t optional = nt + 4 + sizeof(IMAGE_FILE_HEADER);
+    WORD magic;
+    std::memcpy(&magic, b.data() + optional, sizeof magic);
+    is64_ = magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+    const std::size_t directories = optional + (is64_ ? offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory)
+                                                      : offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory));
+    const std::size_t directoriesSize = IMAGE_NUMBEROF_DIRECTORY_ENTRIES * sizeof(IMAGE_DATA_DIRECTORY);
+    if ((magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC && !is64_) || !fits(directories, directoriesSize)) return;
+    directories_.resize(IMAGE_NUMBEROF_DIRECTORY_ENTRIES);
+    std::memcpy(directories_.data(), b.data() + directories, directoriesSize);
+    const std::size_t sections = optional + header.SizeOfOptionalHeader;
+    if (!fits(sections, header.NumberOfSections * sizeof(IMAGE_SECTION_HEADER))) return;
+    sections_.resize(header.NumberOfSections);
+    std::memcpy(sections_.data(), b.data() + sections, sections_.size() * sizeof(IMAGE_SECTION_HEADER));
+    valid_ = true;
+}
+
+IMAGE_DATA_DIRECTORY ProgramImage::Directory(int entry) const
+{
+    return entry >= 0 && static_cast<std::size_t>(entry) < directories_.size() ? directories_[entry]
+                                                                             : IMAGE_DATA_DIRECTORY{};
+}
+
+std::optional<std::size_t> ProgramImage::FileOffsetOf(DWORD rva) const
+{
+    for (const IMAGE_SECTION_HEADER& s : sections_)
+        if (rva >= s.VirtualAddress && rva < s.VirtualAddress + std::max(s.Misc.VirtualSize, s.SizeOfRawData))
+            return std::size_t{rva - s.VirtualAddress + s.PointerToRawData};
+    return std::nullopt;
 }
 
 // --- the clipboard --------------------------------------------------------

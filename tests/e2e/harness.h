@@ -39,6 +39,26 @@ std::string OwnFolder();
 // from the folder of the test program), so Set.dat lies beside it.
 std::string FreshProgramFolder(const std::string& name);
 
+// A program file as the loader reads it: its data directories, and where an
+// address of the loaded image lies in the file.
+class ProgramImage {
+public:
+    explicit ProgramImage(const std::string& path);
+    bool Valid() const { return valid_; }  // read, and a PE file
+    bool Is64() const { return is64_; }
+    const Bytes& FileBytes() const { return bytes_; }
+    IMAGE_DATA_DIRECTORY Directory(int entry) const;  // zeros when the file has none
+    // The file offset of a relative virtual address, through the section holding it.
+    std::optional<std::size_t> FileOffsetOf(DWORD rva) const;
+
+private:
+    Bytes bytes_;
+    bool valid_ = false;
+    bool is64_ = false;
+    std::vector<IMAGE_DATA_DIRECTORY> directories_;
+    std::vector<IMAGE_SECTION_HEADER> sections_;
+};
+
 // --- the clipboard --------------------------------------------------------
 
 // The clipboard is opened with a window of this process: Wine lets a second

@@ -232,36 +232,19 @@ TEST_P(ProgramLoadConfiguration, TakesImportsFromTheSystemFolderOnly)
 {
     const std::string exe = GetParam().path();
     if (!Built(exe)) GTEST_SKIP() << exe << " is not built (scripts/test.sh builds it)";
-    const std::optional<Bytes> file = ReadFileBytes(exe);
-    ASSERT_TRUE(file);
-    const std::size_t header = NumberAt(*file, 0x3C, 4);
-    ASSERT_EQ(NumberAt(*file, header, 4), static_cast<DWORD>(IMAGE_NT_SIGNATURE));
-    const std::size_t optional = header + 4 + sizeof(IMAGE_FILE_HEADER);
-    const bool is64 = NumberAt(*file, optional, 2) == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
-    const std::size_t directories = optional + (is64 ? offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory)
-                                                     : offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory));
-    const std::size_t entry = directories + IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG * sizeof(IMAGE_DATA_DIRECTORY);
-    const DWORD rva = NumberAt(*file, entry, 4), size = NumberAt(*file, entry + 4, 4);
-    ASSERT_NE(rva, 0u) << "no load configuration";
-
-    // The structure's place in the file, through the section that holds it.
-    const std::size_t sections = optional + NumberAt(*file, header + 4 + offsetof(IMAGE_FILE_HEADER, SizeOfOptionalHeader), 2);
-    const std::size_t count = NumberAt(*file, header + 4 + offsetof(IMAGE_FILE_HEADER, NumberOfSections), 2);
-    std::size_t config = 0;
-    for (std::size_t i = 0; i < count && !config; ++i) {
-        const std::size_t s = sections + i * sizeof(IMAGE_SECTION_HEADER);
-        const DWORD start = NumberAt(*file, s + offsetof(IMAGE_SECTION_HEADER, VirtualAddress), 4);
-        const DWORD length = NumberAt(*file, s + offsetof(IMAGE_SECTION_HEADER, SizeOfRawData), 4);
-        if (rva >= start && rva < start + length)
-            config = NumberAt(*file, s + offsetof(IMAGE_SECTION_HEADER, PointerToRawData), 4) + (rva - start);
-    }
-    ASSERT_NE(config, 0u) << "the load configuration lies in no section";
-    EXPECT_EQ(NumberAt(*file, config, 4), size) << "the structure's own size and the directory's agree";
+    const ProgramImage image(exe);
+    ASSERT_TRUE(image.Valid()) << exe << " is not a PE file";
+    const IMAGE_DATA_DIRECTORY entry = image.Directory(IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG);
+    ASSERT_NE(entry.VirtualAddress, 0u) << "no load configuration";
+    const std::optional<std::size_t> config = image.FileOffsetOf(entry.VirtualAddress);
+    ASSERT_TRUE(config) << "the load configuration lies in no section";
+    const Bytes& file = image.FileBytes();
+    EXPECT_EQ(NumberAt(file, *config, 4), entry.Size) << "the structure's own size and the directory's agree";
     // DependentLoadFlags follows CSDVersion.
-    const std::size_t flags = is64 ? offsetof(IMAGE_LOAD_CONFIG_DIRECTORY64, CSDVersion) + sizeof(WORD)
-                                   : offsetof(IMAGE_LOAD_CONFIG_DIRECTORY32, CSDVersion) + sizeof(WORD);
-    ASSERT_GE(size, flags + sizeof(WORD)) << "too short to hold DependentLoadFlags";
-    EXPECT_EQ(NumberAt(*file, config + flags, 2), static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
+    const std::size_t flags = image.Is64() ? offsetof(IMAGE_LOAD_CONFIG_DIRECTORY64, CSDVersion) + sizeof(WORD)
+                                           : offsetof(IMAGE_LOAD_CONFIG_DIRECTORY32, CSDVersion) + sizeof(WORD);
+    ASSERT_GE(entry.Size, flags + sizeof(WORD)) << "too short to hold DependentLoadFlags";
+    EXPECT_EQ(NumberAt(file, *config + flags, 2), static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ProgramLoadConfiguration, ::testing::ValuesIn(kProgramFiles),
