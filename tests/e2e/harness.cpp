@@ -158,6 +158,10 @@ std::string FreshProgramFolder(const std::string& name)
     return folder;
 }
 
+std::string Product32Path() { return OwnFolder() + "\\..\\..\\i686\\bin\\ClipToText.exe"; }
+
+void PrintTo(const ProgramFile& file, std::ostream* out) { *out << file.name; }
+
 ProgramImage::ProgramImage(const std::string& path)
 {
     bytes_ = ReadFileBytes(path).value_or(Bytes());

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,17 @@ std::string OwnFolder();
 // A fresh folder C:\e2e\<name> holding a copy of the program (ClipToText.exe
 // from the folder of the test program), so Set.dat lies beside it.
 std::string FreshProgramFolder(const std::string& name);
+
+// The 32-bit product, which the scripts build beside the test build. Tests
+// only read it: the Wine installed here runs 64-bit programs only.
+std::string Product32Path();
+
+// A build of the program that a test reads as a file, by a label and a path.
+struct ProgramFile {
+    const char* name;
+    std::string (*path)();
+};
+void PrintTo(const ProgramFile& file, std::ostream* out);
 
 // A program file as the loader reads it: its data directories, and where an
 // address of the loaded image lies in the file.

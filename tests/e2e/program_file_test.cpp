@@ -20,18 +20,10 @@ namespace {
 // The version CMake's project() holds; the build passes it in.
 constexpr char kVersion[] = CLIPTEXT_VERSION;
 
-struct ProgramFile {
-    const char* name;
-    std::string (*path)();
-};
-
-// The 32-bit product is only read here; the scripts build it beside the test build.
 const ProgramFile kProgramFiles[] = {
     {"TestedBuild", [] { return OwnFolder() + "\\ClipToText.exe"; }},
-    {"Product32", [] { return OwnFolder() + "\\..\\..\\i686\\bin\\ClipToText.exe"; }},
+    {"Product32", Product32Path},
 };
-
-void PrintTo(const ProgramFile& file, std::ostream* out) { *out << file.name; }
 
 bool Built(const std::string& exe) { return GetFileAttributesA(exe.c_str()) != INVALID_FILE_ATTRIBUTES; }
 

@@ -123,19 +123,10 @@ std::array<BYTE, 4> Rgba(const RGBQUAD& p) { return {p.rgbRed, p.rgbGreen, p.rgb
 
 // --- the image in the program file ----------------------------------------------
 
-struct ProgramFile {
-    const char* name;
-    std::string (*path)();
-};
-
-// The 32-bit product is only read here (the tests run under a Wine that runs
-// 64-bit programs only); the scripts build it beside the test build.
 const ProgramFile kProgramFiles[] = {
     {"TestedBuild", [] { return FreshProgramFolder("icon") + "\\ClipToText.exe"; }},
-    {"Product32", [] { return OwnFolder() + "\\..\\..\\i686\\bin\\ClipToText.exe"; }},
+    {"Product32", Product32Path},
 };
-
-void PrintTo(const ProgramFile& file, std::ostream* out) { *out << file.name; }
 
 class ProgramIconResource : public ::testing::TestWithParam<ProgramFile> {
 protected:
