@@ -1,10 +1,7 @@
 #include "capture/clipboard_save.h"
 
-#include "app/program_state.h"
 #include "capture/clipboard.h"
-#include "capture/date_time.h"
 #include "capture/file_writer.h"
-#include "capture/input_box.h"
 #include "capture/numbered_copy.h"
 #include "capture/typed_name.h"
 
@@ -44,17 +41,9 @@ void SaveClipboardUnder(const Text& stem, Taken taken)
 
 }  // namespace
 
-void SaveClipboard(HWND owner, bool nameByUser)
+void SaveClipboard(const Text& folder, const Text& name, bool nameTyped)
 {
-    Text name;
-    if (nameByUser) {
-        if (!PromptForText(owner, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name))
-            return;
-        // Such a name would put the text where the user never finds it.
-        if (!IsSafeTypedName(name)) return;
-    } else {
-        name = FormatDateTime(LocalDateTimeNow());
-    }
-    // The clipboard is read only now, after the input box has closed.
-    SaveClipboardUnder(SaveDirectory() + "\\" + name, nameByUser ? Taken::Replace : Taken::NumberedCopy);
+    // Such a name would put the text where the user never finds it.
+    if (nameTyped && !IsSafeTypedName(name)) return;
+    SaveClipboardUnder(folder + "\\" + name, nameTyped ? Taken::Replace : Taken::NumberedCopy);
 }

@@ -1,13 +1,12 @@
 #pragma once
-#include <windows.h>
-
 #include "platform/text.h"
 
-// What a click on the paste button does: the clipboard's text goes into
-// SaveDirectory + "\" + name + ".txt", the name typed into an input box owned
-// by `owner` when `nameByUser`, otherwise the local time in calendar words.
-// A cancelled input box, or a typed name holding a colon or naming a
-// device, saves nothing. A typed name that exists is replaced; a time name
+// What a click on the paste button saves: the clipboard's text goes into
+// folder + "\" + name + ".txt", where `name` is the one the user typed when
+// `nameTyped`, otherwise the click's local time in calendar words
+// (FormatDateTime). The clipboard is read only here, so a name asked for in
+// an input box is asked for first. A typed name holding a colon or naming a
+// device saves nothing. A typed name that exists is replaced; a time name
 // that exists with other bytes gives the next free numbered copy instead
 // (see SaveAsNewCopy), and none when the name or a copy holds the text.
-void SaveClipboard(HWND owner, bool nameByUser);
+void SaveClipboard(const Text& folder, const Text& name, bool nameTyped);

@@ -4,11 +4,13 @@
 
 #include "app/program_state.h"
 #include "capture/clipboard_save.h"
+#include "capture/date_time.h"
 #include "config/save_directory.h"
 #include "platform/modality.h"
 #include "platform/popup_menu.h"
 #include "platform/program_window.h"
 #include "platform/window_services.h"
+#include "ui/input_box.h"
 #include "ui/settings_window.h"
 
 namespace {
@@ -37,7 +39,20 @@ void OnCreated(ProgramWindow& w)
     ReplaceSaveDirectory(LoadSaveDirectory());
 }
 
-void OnPasteButtonClicked(ProgramWindow& w) { SaveClipboard(w.hwnd, IsChecked(w.Control(kDefineNameBox))); }
+// A typed name is asked for in an input box; a cancelled box saves nothing.
+void OnPasteButtonClicked(ProgramWindow& w)
+{
+    const bool nameTyped = IsChecked(w.Control(kDefineNameBox));
+    Text name;
+    if (nameTyped) {
+        if (!PromptForText(w.hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name))
+            return;
+    } else {
+        name = FormatDateTime(LocalDateTimeNow());
+    }
+    // The clipboard is read only now, after the input box has closed.
+    SaveClipboard(SaveDirectory(), name, nameTyped);
+}
 
 void OnTransparencyClicked(ProgramWindow& w)
 {

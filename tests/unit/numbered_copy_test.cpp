@@ -4,13 +4,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "capture/numbered_copy.h"
+#include "temp_folder.h"
 
 void PrintTo(const CopySaveResult& r, std::ostream* os)
 {
@@ -51,78 +50,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the walk, on real files --------------------------------------------------
 
-bool Put(const std::string& path, const std::string& bytes)
-{
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
-    return CloseHandle(file) && ok;
-}
-
-std::optional<std::string> Read(const std::string& path)
-{
-    const HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes;
-    char piece[65536];
-    DWORD got = 0;
-    while (ReadFile(file, piece, sizeof piece, &got, nullptr) && got > 0) bytes.append(piece, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-Bytes View(const std::string& bytes) { return Bytes{bytes.data(), bytes.size()}; }
-
-// Files and folders in `folder` (which ends with a backslash), sorted.
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-void Empty(const std::string& folder)
-{
-    for (const std::string& name : NamesIn(folder)) {
-        const std::string path = folder + name;
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (!DeleteFileA(path.c_str())) RemoveDirectoryA(path.c_str());
-    }
-}
+using namespace test_files;
 
 const std::string kText = "剪贴板上的新内容\r\n";
 const std::string kOther = "已有的其他内容\r\n";
 
 // Each test works in its own folder under the Windows temp folder, with the
 // stem of one time name.
-class CopyWalk : public testing::Test {
+class CopyWalk : public TempFolder {
 protected:
+    CopyWalk() : TempFolder("cliptext_copies") {}
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        folder_ = std::string(temp) + "cliptext_copies\\";
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        Empty(folder_);
+        TempFolder::SetUp();
         stem_ = folder_ + kTimeName;
     }
-    void TearDown() override { Empty(folder_); }
 
     std::string Copy(unsigned n) const { return NumberedCopyPath(stem_, n); }
     static std::string Name(unsigned n) { return NumberedCopyPath(kTimeName, n); }
 
-    std::string folder_;
     std::string stem_;
 };
 
@@ -290,13 +236,10 @@ TEST_F(CopyWalk, CopyPathTooLongStopsAtCopyTwo)
 // The copy is created, its text does not fit and it is removed again.
 TEST_F(CopyWalk, FullDriveStopsAtTheFirstFreeCopy)
 {
-    const char* drive = std::getenv("CLIPTEXT_SMALL_DRIVE");
-    if (!drive || !*drive) GTEST_SKIP() << "no small drive: scripts/test.sh mounts a 1 MB one as S:";
-    std::string folder = drive;
-    if (folder.back() != '\\') folder += '\\';
-    folder += "unit_copies\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    Empty(folder);
+    const std::string drive = SmallDrive();
+    if (drive.empty()) GTEST_SKIP() << "no small drive: scripts/test.sh mounts a 1 MB one as S:";
+    const std::string folder = drive + "unit_copies\\";
+    MakeEmptyFolder(folder);
     const std::string stem = folder + kTimeName;
     ASSERT_TRUE(Put(NumberedCopyPath(stem, 1), kOther));
     const std::string text(2u << 20, 'n');

@@ -1,4 +1,4 @@
-#include "capture/input_box.h"
+#include "ui/input_box.h"
 
 #include <cstring>
 #include <vector>
