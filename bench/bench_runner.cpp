@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +26,9 @@ constexpr double kMB = 1024.0 * 1024.0;
 constexpr DWORD kSaveTimeoutMs = 120000;   // 64 MB through Wine's clipboard on a loaded machine
 constexpr DWORD kStartTimeoutMs = 30000;
 constexpr int kStartRuns = 31;
+// Polls every millisecond: fine enough for the smallest save, and unlike a
+// spin it leaves the two cores to the program being measured.
+constexpr DWORD kPollMs = 1;
 
 // --- timing and statistics ----------------------------------------------------
 
@@ -70,71 +72,7 @@ std::optional<double> Median(std::vector<double> values)
     return s ? std::optional<double>(s->median) : std::nullopt;
 }
 
-// Polls every millisecond: fine enough for the smallest save, and unlike a
-// spin it leaves the two cores to the program being measured.
-bool PollUntil(const std::function<bool()>& condition, DWORD timeoutMs)
-{
-    const double end = NowMs() + timeoutMs;
-    while (!condition()) {
-        if (NowMs() > end) return false;
-        Sleep(1);
-    }
-    return true;
-}
-
-// --- files ----------------------------------------------------------------------
-
-// Complete means: all bytes there and the writer has closed it. Both writers
-// open without sharing, so our open succeeds only after their CloseHandle.
-bool IsComplete(const std::string& path, ULONGLONG size)
-{
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER actual{};
-    const bool sized = GetFileSizeEx(file, &actual) && static_cast<ULONGLONG>(actual.QuadPart) == size;
-    CloseHandle(file);
-    return sized;
-}
-
-// The program names its file after the clock, so both sides are found the
-// same way: any complete .txt file in the (emptied) folder.
-bool CompleteTextFileIn(const std::string& folder, ULONGLONG size)
-{
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder + "*.txt").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    bool complete = false;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) complete = IsComplete(folder + found.cFileName, size);
-    } while (!complete && FindNextFileA(search, &found));
-    FindClose(search);
-    return complete;
-}
-
-// --- processes --------------------------------------------------------------------
-
-PROCESS_INFORMATION Start(const std::string& exe, const std::string& arguments = "")
-{
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
-    PROCESS_INFORMATION process{};
-    const std::string folder = exe.substr(0, exe.rfind('\\'));
-    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                        &startup, &process))
-        throw std::runtime_error("cannot start " + exe);
-    return process;
-}
-
-void Stop(PROCESS_INFORMATION& process)
-{
-    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    process = {};
-}
+// --- memory -----------------------------------------------------------------------
 
 struct Memory {
     double workingSetMB = 0;
@@ -156,13 +94,14 @@ Memory MemoryOf(HANDLE process)
 std::optional<double> TimeToVisibleWindow(const std::string& exe, const char* windowClass)
 {
     const double start = NowMs();
-    PROCESS_INFORMATION process = Start(exe);
-    const bool shown =
-        PollUntil([&] { return !TopWindowsOf(process.dwProcessId, windowClass).empty(); }, kStartTimeoutMs);
-    const double elapsed = NowMs() - start;
-    Stop(process);
+    std::optional<double> elapsed;
+    {
+        const Process process(exe);  // ended at the end of this block
+        if (WaitUntil([&] { return !TopWindowsOf(process.Pid(), windowClass).empty(); }, kStartTimeoutMs, kPollMs))
+            elapsed = NowMs() - start;
+    }
     Sleep(200);  // lets the window's X11 side go before the next start
-    return shown ? std::optional<double>(elapsed) : std::nullopt;
+    return elapsed;
 }
 
 // Two series measured side by side; ratios[i] is ours / baseline of one round.
@@ -245,7 +184,7 @@ std::optional<double> TimeOurSave(HWND button, const std::string& desktop, std::
     EmptyFolder(desktop);
     const double start = NowMs();
     PostMessageA(button, BM_CLICK, 0, 0);
-    const bool complete = PollUntil([&] { return CompleteTextFileIn(desktop, size); }, kSaveTimeoutMs);
+    const bool complete = WaitUntil([&] { return CompleteFileIn(desktop, ".txt", size); }, kSaveTimeoutMs, kPollMs);
     const double elapsed = NowMs() - start;
     // Back in its message loop before the next click.
     DWORD_PTR ignored = 0;
@@ -285,23 +224,23 @@ std::optional<double> TimeBaselineSave(const std::string& exe, const std::string
 {
     events.Reset();
     EmptyFolder(desktop);
-    PROCESS_INFORMATION process = Start(exe, "\"" + desktop + "baseline.txt\" --wait");
+    const Process process(exe, "\"" + desktop + "baseline.txt\" --wait");
     std::optional<double> result;
     if (events.WaitReady()) {
         Sleep(20);  // into its wait for the event
-        const Memory before = MemoryOf(process.hProcess);
+        const Memory before = MemoryOf(process.Handle());
         const double start = NowMs();
         events.Go();
-        const bool complete = PollUntil([&] { return CompleteTextFileIn(desktop, size); }, kSaveTimeoutMs);
+        const bool complete =
+            WaitUntil([&] { return CompleteFileIn(desktop, ".txt", size); }, kSaveTimeoutMs, kPollMs);
         const double elapsed = NowMs() - start;
         if (complete) {
             result = elapsed;
             figures.baselineBefore.push_back(before);
-            figures.baselineAfter.push_back(MemoryOf(process.hProcess));
+            figures.baselineAfter.push_back(MemoryOf(process.Handle()));
         }
         events.Quit();
     }
-    Stop(process);
     return result;
 }
 
@@ -327,31 +266,6 @@ SaveFigures MeasureSave(App& app, const std::string& folder, const SaveCase& c, 
 }
 
 // --- the exe itself ------------------------------------------------------------------
-
-struct PeFile {
-    bool read = false;
-    ULONGLONG size = 0;
-    std::vector<std::string> imports;
-};
-
-// The DLL names of the import directory.
-PeFile ReadPe(const std::string& path)
-{
-    const ProgramImage image(path);
-    const Bytes& b = image.FileBytes();
-    PeFile pe{image.Valid(), b.size(), {}};
-    const DWORD imports = image.Directory(IMAGE_DIRECTORY_ENTRY_IMPORT).VirtualAddress;
-    if (!pe.read || !imports) return pe;
-    for (std::size_t d = image.FileOffsetOf(imports).value_or(b.size());
-         d <= b.size() && sizeof(IMAGE_IMPORT_DESCRIPTOR) <= b.size() - d; d += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
-        IMAGE_IMPORT_DESCRIPTOR descriptor;
-        std::memcpy(&descriptor, b.data() + d, sizeof descriptor);
-        if (!descriptor.Name) break;
-        if (const auto name = image.FileOffsetOf(descriptor.Name); name && *name < b.size())
-            pe.imports.emplace_back(b.data() + *name, strnlen(b.data() + *name, b.size() - *name));
-    }
-    return pe;
-}
 
 // DLLs that every Windows since 7 has in system32.
 bool IsSystemDll(std::string name)
@@ -474,10 +388,8 @@ std::string PrepareFolder(const std::string& program)
 {
     const std::string folder = FreshProgramFolder("bench");
     for (const char* exe : {"baseline_save.exe", "baseline_window.exe", "baseline_required_window.exe"})
-        if (!CopyFileA((OwnFolder() + "\\" + exe).c_str(), (folder + "\\" + exe).c_str(), FALSE))
-            throw std::runtime_error(std::string("cannot copy ") + exe);
-    if (!program.empty() && !CopyFileA(program.c_str(), (folder + "\\ClipToText.exe").c_str(), FALSE))
-        throw std::runtime_error("cannot copy " + program);
+        CopyIntoFolder(OwnFolder() + "\\" + exe, folder);
+    if (!program.empty()) CopyIntoFolder(program, folder, "ClipToText.exe");
     return folder;
 }
 
@@ -485,8 +397,8 @@ std::string PrepareFolder(const std::string& program)
 std::string PrepareConfiguredFolder(const std::string& folder)
 {
     const std::string configured = FreshProgramFolder("bench_configured");
-    if (!CopyFileA((folder + "\\ClipToText.exe").c_str(), (configured + "\\ClipToText.exe").c_str(), FALSE) ||
-        !WriteFileBytes(configured + "\\Set.dat", "[Set]\r\nHH=" + configured + "\r\n"))
+    CopyIntoFolder(folder + "\\ClipToText.exe", configured);
+    if (!WriteFileBytes(configured + "\\Set.dat", "[Set]\r\nHH=" + configured + "\r\n"))
         throw std::runtime_error("cannot prepare " + configured);
     return configured;
 }
@@ -529,26 +441,29 @@ void AddMemoryRows(std::vector<Row>& rows, HANDLE app, const SaveFigures& big, s
 void AddSizeRows(std::vector<Row>& rows, std::vector<std::string>& notes, const std::string& exe32,
                  const std::string& folder)
 {
-    const PeFile ours32 = ReadPe(exe32);
-    const PeFile ours64 = ReadPe(folder + "\\ClipToText.exe");
-    const PeFile base64 = ReadPe(OwnFolder() + "\\baseline_window.exe");
-    auto kb = [](const PeFile& pe) { return pe.read ? std::optional<double>(pe.size / 1024.0) : std::nullopt; };
+    const ProgramImage ours32(exe32);
+    const ProgramImage ours64(folder + "\\ClipToText.exe");
+    const ProgramImage base64(OwnFolder() + "\\baseline_window.exe");
+    auto kb = [](const ProgramImage& pe) {
+        return pe.Valid() ? std::optional<double>(pe.FileBytes().size() / 1024.0) : std::nullopt;
+    };
     rows.push_back(Row{"exe size, i686 (KB)", OrNa(kb(ours32), "%.1f"), "-", "-", "-"});
     rows.push_back(RatioRow("exe size, x86_64 (KB)", kb(ours64), kb(base64), {}));
 
     Row dlls{"DLL imports, i686", "n/a", "-", "-", "system DLLs only"};
-    if (!ours32.read) {
+    if (!ours32.Valid()) {
         dlls.target += "  n/a";
         notes.push_back("i686 exe not readable: '" + exe32 + "'");
         rows.push_back(dlls);
         return;
     }
+    const std::vector<std::string> imports = ImportedDlls(ours32);
     std::string all, foreign;
-    for (const std::string& dll : ours32.imports) {
+    for (const std::string& dll : imports) {
         all += " " + dll;
         if (!IsSystemDll(dll)) foreign += " " + dll;
     }
-    dlls.ours = std::to_string(ours32.imports.size()) + " DLLs";
+    dlls.ours = std::to_string(imports.size()) + " DLLs";
     dlls.target += Verdict(foreign.empty());
     rows.push_back(dlls);
     notes.push_back("i686 imports:" + all);

@@ -30,9 +30,8 @@ set +e
 status=${PIPESTATUS[0]}
 [ "$status" = 0 ] || echo "bench_runner ended with status $status" >&2
 
-# Cross-check of the runner's import list with the toolchain's own reader.
+# The runner lists the imports; the PE characteristics come from the toolchain's reader.
 if command -v i686-w64-mingw32-objdump >/dev/null; then
-  echo "objdump, i686 imports: $(i686-w64-mingw32-objdump -p "$EXE32" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')"
   echo "objdump, i686 characteristics: $(i686-w64-mingw32-objdump -p "$EXE32" | sed -n '/^Characteristics/,/^$/{/^Characteristics/d;/^$/d;s/^[[:space:]]*//;p}' | paste -sd, -)"
 fi
 echo "i686 exe: $(stat -c %s "$EXE32") bytes"

@@ -11,7 +11,7 @@
 
 namespace e2e {
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs)
 {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     for (;;) {
@@ -19,7 +19,7 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
         if (GetTickCount64() >= end) return false;
         // Pumps this thread's messages meanwhile: the test's clipboard owner
         // window must answer the program while the test waits on it.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, pollMs, QS_ALLINPUT);
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     }
@@ -158,6 +158,33 @@ std::string FreshProgramFolder(const std::string& name)
     return folder;
 }
 
+void CopyIntoFolder(const std::string& file, const std::string& folder, const std::string& name)
+{
+    const std::string target = folder + "\\" + (name.empty() ? file.substr(file.find_last_of('\\') + 1) : name);
+    if (!CopyFileA(file.c_str(), target.c_str(), FALSE)) throw std::runtime_error("cannot copy " + file);
+}
+
+bool FileIsComplete(const std::string& path, ULONGLONG size)
+{
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER actual{};
+    const bool sized = GetFileSizeEx(file, &actual) && static_cast<ULONGLONG>(actual.QuadPart) == size;
+    CloseHandle(file);
+    return sized;
+}
+
+bool CompleteFileIn(const std::string& folder, const std::string& ending, ULONGLONG size)
+{
+    const std::string separator = !folder.empty() && folder.back() == '\\' ? "" : "\\";
+    for (const std::string& name : FileNamesIn(folder))
+        if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0 &&
+            FileIsComplete(folder + separator + name, size))
+            return true;
+    return false;
+}
+
 std::string Product32Path() { return OwnFolder() + "\\..\\..\\i686\\bin\\ClipToText.exe"; }
 
 void PrintTo(const ProgramFile& file, std::ostream* out) { *out << file.name; }
@@ -206,6 +233,23 @@ std::optional<std::size_t> ProgramImage::FileOffsetOf(DWORD rva) const
         if (rva >= s.VirtualAddress && rva < s.VirtualAddress + std::max(s.Misc.VirtualSize, s.SizeOfRawData))
             return std::size_t{rva - s.VirtualAddress + s.PointerToRawData};
     return std::nullopt;
+}
+
+std::vector<std::string> ImportedDlls(const ProgramImage& image)
+{
+    std::vector<std::string> dlls;
+    const Bytes& b = image.FileBytes();
+    const DWORD imports = image.Directory(IMAGE_DIRECTORY_ENTRY_IMPORT).VirtualAddress;
+    if (!image.Valid() || !imports) return dlls;
+    for (std::size_t d = image.FileOffsetOf(imports).value_or(b.size());
+         d <= b.size() && sizeof(IMAGE_IMPORT_DESCRIPTOR) <= b.size() - d; d += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+        IMAGE_IMPORT_DESCRIPTOR descriptor;
+        std::memcpy(&descriptor, b.data() + d, sizeof descriptor);
+        if (!descriptor.Name) break;
+        if (const auto name = image.FileOffsetOf(descriptor.Name); name && *name < b.size())
+            dlls.emplace_back(b.data() + *name, strnlen(b.data() + *name, b.size() - *name));
+    }
+    return dlls;
 }
 
 // --- the clipboard --------------------------------------------------------
@@ -458,11 +502,11 @@ HWND FocusOf(DWORD pid)
 
 // --- the program ----------------------------------------------------------
 
-Process::Process(const std::string& exe)
+Process::Process(const std::string& exe, const std::string& arguments)
 {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    std::string commandLine = "\"" + exe + "\"";
+    std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
     if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, "C:\\", &startup,
                         &info_))
         throw std::runtime_error("cannot start " + exe);

@@ -16,9 +16,9 @@ namespace e2e {
 // Strings are code-page-936 bytes, like the program's own texts.
 using Bytes = std::string;
 
-// Waits up to `timeoutMs` for `condition`, polling every 20 ms and handling
+// Waits up to `timeoutMs` for `condition`, polling every `pollMs` and handling
 // the messages of the test's own windows meanwhile.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000, DWORD pollMs = 20);
 
 // --- files and folders ----------------------------------------------------
 
@@ -39,6 +39,16 @@ std::string OwnFolder();
 // A fresh folder C:\e2e\<name> holding a copy of the program (ClipToText.exe
 // from the folder of the test program), so Set.dat lies beside it.
 std::string FreshProgramFolder(const std::string& name);
+
+// Copies `file` into `folder`, as `name` or under its own name; throws when
+// it cannot.
+void CopyIntoFolder(const std::string& file, const std::string& folder, const std::string& name = "");
+
+// Whether `path` holds `size` bytes and its writer has closed it: a writer
+// that opens without sharing keeps every other open out until it closes.
+bool FileIsComplete(const std::string& path, ULONGLONG size);
+// Whether a file in `folder` whose name ends in `ending` is complete.
+bool CompleteFileIn(const std::string& folder, const std::string& ending, ULONGLONG size);
 
 // The 32-bit product, which the scripts build beside the test build. Tests
 // only read it: the Wine installed here runs 64-bit programs only.
@@ -70,6 +80,9 @@ private:
     std::vector<IMAGE_DATA_DIRECTORY> directories_;
     std::vector<IMAGE_SECTION_HEADER> sections_;
 };
+
+// The DLL names of an image's import directory, in its order.
+std::vector<std::string> ImportedDlls(const ProgramImage& image);
 
 // --- the clipboard --------------------------------------------------------
 
@@ -125,11 +138,11 @@ private:
 
 // --- the program ----------------------------------------------------------
 
-// A program started from `exe`, with C:\ as its current folder; ended on
-// destruction if it is still running.
+// A program started from `exe` with `arguments`, with C:\ as its current
+// folder; ended on destruction if it is still running.
 class Process {
 public:
-    explicit Process(const std::string& exe);  // throws when it cannot start
+    explicit Process(const std::string& exe, const std::string& arguments = "");  // throws when it cannot start
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
