@@ -19,7 +19,6 @@ using namespace e2e;
 
 namespace {
 
-const char kBoxCaption[] = "请输入要保存的文件名(不包含后缀)";
 const char kBoxPrompt[] = "请输入自定义文件名,不包含后缀";
 constexpr DWORD kSlow = 20000;  // generous: the machine is shared and Wine is slow to start
 
@@ -136,7 +135,7 @@ HWND OpenInputBox(const App& app)
         SendMessageA(app.DefineNameBox(), BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageA(app.DefineNameBox(), BM_GETCHECK, 0, 0), BST_CHECKED);
     PostMessageA(app.PasteButton(), BM_CLICK, 0, 0);
-    const HWND box = WaitForTopWindow(app.Pid(), "#32770", kBoxCaption, kSlow);
+    const HWND box = WaitForTopWindow(app.Pid(), "#32770", kInputBoxTitle, kSlow);
     if (!box) return nullptr;
     const HWND entry = ChildWithClass(box, "Edit");
     WaitUntil([&] { return FocusOf(app.Pid()) == entry && GetForegroundWindow() == box; }, kSlow);

@@ -24,7 +24,6 @@ using namespace e2e;
 
 namespace {
 
-const char kInputBoxTitle[] = "请输入要保存的文件名(不包含后缀)";
 const char kSettingsSaveText[] = "保存设置";
 constexpr int kEntryId = 301;                        // the input box's edit field
 constexpr std::size_t kSettingsSaveButton = 2;       // children of the settings window, top first
@@ -32,15 +31,6 @@ constexpr std::size_t kSettingsFolderBox = 4;
 constexpr DWORD kLong = 15000;  // generous: the machine running these is small and busy
 
 // --- the program ------------------------------------------------------------
-
-// Alive and answering: the process runs, its main window exists and it
-// handles a message within a few seconds.
-bool Answers(const App& app)
-{
-    DWORD_PTR ignored = 0;
-    return app.Running() && IsWindow(app.Main()) &&
-           SendMessageTimeoutA(app.Main(), WM_NULL, 0, 0, SMTO_NORMAL, 8000, &ignored) != 0;
-}
 
 // A sent message that gives up rather than hang the test with the program.
 LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
@@ -77,7 +67,7 @@ bool SaveAs(const App& app, const Bytes& name, const std::function<void()>& befo
     if (!closed) return false;
     // A sent message may be answered in the middle of the save (Wine pumps
     // sent messages while the clipboard is read), a posted one only after it.
-    return app.WaitForMessageLoop(60000) && Answers(app);
+    return app.WaitForMessageLoop(60000) && app.Answers();
 }
 
 // Saves under a time name with one sent click, which returns after the save.
@@ -93,7 +83,7 @@ bool SaveNamedByTime(const App& app)
 // the window then closed.
 bool StoreFolderThroughSettings(const App& app, const Bytes& folder)
 {
-    const HWND settings = OpenSettingsByCommand(app, kLong);
+    const HWND settings = app.OpenSettings(kLong);
     if (!settings) return false;
     const std::vector<HWND> children = ChildrenOf(settings);
     if (children.size() <= kSettingsFolderBox || TextOf(children[kSettingsSaveButton]) != kSettingsSaveText)
@@ -101,7 +91,7 @@ bool StoreFolderThroughSettings(const App& app, const Bytes& folder)
     // The box is disabled for the user, but takes text sent to it.
     SetText(children[kSettingsFolderBox], folder);
     PostMessageA(children[kSettingsSaveButton], BM_CLICK, 0, 0);
-    return WaitUntil([&] { return !IsWindow(settings); }, kLong) && Answers(app);
+    return WaitUntil([&] { return !IsWindow(settings); }, kLong) && app.Answers();
 }
 
 // One program folder with its own copy of the program and Set.dat. The
@@ -129,7 +119,7 @@ public:
     }
     App& Ready()
     {
-        if (!app_ || !Answers(*app_) || !IsWindowEnabled(app_->Main())) Start();
+        if (!app_ || !app_->Answers() || !IsWindowEnabled(app_->Main())) Start();
         return *app_;
     }
 
@@ -382,7 +372,7 @@ TEST(FaultSuite, Names)
             const bool saved = SaveAs(app, c.name);
             EXPECT_TRUE(saved) << "the input box did not come and go";
             const Outcome o = Compare(before, Snapshot({session.Folder()}), text);
-            tally.Add(c.label, Answers(app), o);
+            tally.Add(c.label, app.Answers(), o);
             if (c.expect == Expect::Nothing) {
                 EXPECT_TRUE(o.written.empty()) << o.Describe();
             }
@@ -454,7 +444,7 @@ TEST(FaultSuite, Targets)
             EXPECT_TRUE(SaveAs(app, name)) << "the input box did not come and go";
             if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
             const Outcome o = Compare(before, Snapshot({session.Folder()}), text);
-            tally.Add(c.label, Answers(app), o, attributesKept ? "" : "Wine did not keep the attributes");
+            tally.Add(c.label, app.Answers(), o, attributesKept ? "" : "Wine did not keep the attributes");
             if (attributesKept) {
                 EXPECT_TRUE(o.written.empty()) << o.Describe();
             }
@@ -516,7 +506,7 @@ TEST(FaultSuite, Folders)
                                          : c.where == Where::Desktop ? DesktopFolder() + name + ".txt"
                                                                      : std::string();
             const Outcome o = Compare(before, Snapshot(watched), text);
-            tally.Add(c.label, Answers(app), o);
+            tally.Add(c.label, app.Answers(), o);
             if (expected.empty()) {
                 EXPECT_TRUE(o.written.empty()) << o.Describe();
             } else {
@@ -614,7 +604,7 @@ TEST(FaultSuite, Clipboard)
                 }
             }  // the other program has let go here
             const Outcome o = Compare(before, Snapshot({session.Out()}), c.expected.value_or(text));
-            tally.Add(c.label, Answers(app), o, note);
+            tally.Add(c.label, app.Answers(), o, note);
             if (c.hold == Hold::Brief) {
                 if (timely) {
                     EXPECT_EQ(o.written.size(), 1u) << o.Describe();
@@ -744,7 +734,7 @@ TEST(FaultSuite, SettingsFile)
                 if (c.store) note += "Set.dat kept its bytes. ";
             }
             const Outcome o = Compare(before, after, text);
-            tally.Add(c.label, Answers(app), o, note);
+            tally.Add(c.label, app.Answers(), o, note);
             if (c.atStart == Where::Nowhere && !c.store) {
                 EXPECT_TRUE(o.written.empty()) << o.Describe();
             }
@@ -772,7 +762,7 @@ TEST(FaultSuite, Load)
     };
     auto settingsCycles = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            const HWND settings = OpenSettingsByCommand(app, kLong);
+            const HWND settings = app.OpenSettings(kLong);
             if (!settings) return false;
             PostMessageA(settings, WM_CLOSE, 0, 0);
             if (!WaitUntil([&] { return !IsWindow(settings) && IsWindowEnabled(app.Main()); }, kLong)) return false;
@@ -782,7 +772,7 @@ TEST(FaultSuite, Load)
     auto check = [&](const std::string& label, const Usage& from, const Usage& to, const Tree& before) {
         // Clicks within one second share a name and write the same bytes, so
         // the files in the folder are few.
-        tally.Add(label, Answers(app), Compare(before, Snapshot({session.Out()}), text),
+        tally.Add(label, app.Answers(), Compare(before, Snapshot({session.Out()}), text),
                   std::to_string(FileNamesIn(session.Out()).size()) + " files in the folder; " + Describe(from) +
                       " -> " + Describe(to));
         // Some noise is allowed: Wine's own caches and heap grow in steps.
@@ -861,7 +851,7 @@ TEST(FaultSuite, DiskFull)
             const Tree before = Snapshot({folder, session.Folder()});
             EXPECT_TRUE(SaveAs(app, name)) << "the input box did not come and go";
             const Outcome o = Compare(before, Snapshot({folder, session.Folder()}), text);
-            tally.Add(c.label, Answers(app), o,
+            tally.Add(c.label, app.Answers(), o,
                       std::to_string(free.QuadPart / 1024) + " KB free, " + std::to_string(c.size / 1024) +
                           " KB to save");
             if (c.fits) {

@@ -189,6 +189,110 @@ std::string Product32Path() { return OwnFolder() + "\\..\\..\\i686\\bin\\ClipToT
 
 void PrintTo(const ProgramFile& file, std::ostream* out) { *out << file.name; }
 
+// --- the oracle: nothing lost ---------------------------------------------
+
+namespace {
+std::string WithoutTrailingBackslash(std::string folder)
+{
+    while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
+
+bool IsTemporaryName(const std::string& path)
+{
+    const std::string name = path.substr(path.rfind('\\') + 1);
+    return name.rfind("~cliptext", 0) == 0 && name.size() >= 4 && name.substr(name.size() - 4) == ".tmp";
+}
+
+std::string Shorten(const std::string& path)
+{
+    return path.size() <= 90 ? path : path.substr(0, 40) + "..." + path.substr(path.size() - 30);
+}
+
+std::function<void(const SaveOutcome&)> lossReport;
+}  // namespace
+
+std::string SaveOutcome::Describe() const
+{
+    std::string s = written.empty() ? "nothing written" : "wrote";
+    for (const std::string& w : written) {
+        s += ' ';
+        s += Shorten(w);
+    }
+    for (const std::string& p : problems) {
+        s += "; ";
+        s += p;
+    }
+    return s;
+}
+
+bool SaveOutcome::Wrote(const std::string& path) const
+{
+    for (const std::string& w : written)
+        if (w == path || w == path + " (replaced)") return true;
+    return false;
+}
+
+FolderWatch::FolderWatch(std::vector<std::string> folders)
+{
+    for (const std::string& f : folders) Add(f);
+}
+
+void FolderWatch::Add(const std::string& folder)
+{
+    const std::string f = WithoutTrailingBackslash(folder);
+    if (std::find(folders_.begin(), folders_.end(), f) == folders_.end()) folders_.push_back(f);
+}
+
+namespace {
+std::map<std::string, Bytes> FilesBelow(const std::vector<std::string>& folders)
+{
+    std::map<std::string, Bytes> files;
+    for (const std::string& f : folders)
+        WalkFolder(f, [&](const std::string& path) { files[path] = ReadFileBytes(path).value_or("<unreadable>"); });
+    return files;
+}
+}  // namespace
+
+void FolderWatch::Look() { before_ = FilesBelow(folders_); }
+
+SaveOutcome FolderWatch::Since(const Bytes& saved) const
+{
+    const std::map<std::string, Bytes> after = FilesBelow(folders_);
+    SaveOutcome o;
+    for (const auto& [path, bytes] : before_) {
+        const auto now = after.find(path);
+        if (now == after.end()) {
+            ++o.lost;
+            o.problems.push_back("LOST " + Shorten(path));
+        } else if (now->second != bytes) {
+            if (now->second == saved) {
+                o.written.push_back(path + " (replaced)");
+            } else {
+                ++o.lost;
+                o.problems.push_back("DAMAGED " + Shorten(path) + " (" + std::to_string(now->second.size()) +
+                                     " bytes)");
+            }
+        }
+    }
+    for (const auto& [path, bytes] : after) {
+        if (before_.count(path)) continue;
+        if (IsTemporaryName(path)) {
+            ++o.lost;
+            o.problems.push_back("LEFT BEHIND " + Shorten(path));
+        } else if (bytes != saved) {
+            ++o.lost;
+            o.problems.push_back("CUT SHORT " + Shorten(path) + " (" + std::to_string(bytes.size()) + " of " +
+                                 std::to_string(saved.size()) + " bytes)");
+        } else {
+            o.written.push_back(path);
+        }
+    }
+    return o;
+}
+
+void ReportLossesTo(std::function<void(const SaveOutcome&)> report) { lossReport = std::move(report); }
+
 ProgramImage::ProgramImage(const std::string& path)
 {
     bytes_ = ReadFileBytes(path).value_or(Bytes());
@@ -550,7 +654,8 @@ std::vector<std::string> ModulesOf(DWORD pid)
     return paths;
 }
 
-App::App(const std::string& folder, const std::string& exeName) : process_(folder + "\\" + exeName)
+App::App(const std::string& folder, const std::string& exeName)
+    : process_(folder + "\\" + exeName), watch_({folder, DesktopFolder()})
 {
     WaitForInputIdle(process_.Handle(), 10000);
     main_ = WaitForTopWindow(process_.Pid(), "ClipToTextWindow", nullptr, 10000);
@@ -602,10 +707,73 @@ bool App::WaitForMessageLoop(DWORD timeoutMs) const
     return WaitUntil([&] { return SliderPositionOf(slider) == position; }, timeoutMs) && reached;
 }
 
-HWND OpenSettingsByCommand(const App& app, DWORD timeoutMs)
+bool App::Answers() const
 {
-    PostMessageA(app.Main(), WM_COMMAND, kParameterSettingsCommand, 0);
-    return WaitForTopWindow(app.Pid(), "ClipToTextWindow", kSettingsTitle, timeoutMs);
+    DWORD_PTR ignored = 0;
+    return Running() && IsWindow(main_) &&
+           SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, 8000, &ignored) != 0;
+}
+
+namespace {
+constexpr DWORD kLong = 15000;  // generous: the machines running these are small and busy
+constexpr int kEntryId = 301;   // the input box's edit field
+
+// A sent message that gives up rather than hang the test with the program.
+LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 8000, &result)) return -1;
+    return static_cast<LRESULT>(result);
+}
+
+void Tick(HWND box, bool ticked)
+{
+    if ((Ask(box, BM_GETCHECK) == BST_CHECKED) != ticked) Ask(box, BM_CLICK);
+}
+}  // namespace
+
+bool App::Save(const Bytes& saved, const std::function<bool()>& save)
+{
+    watch_.Look();
+    const bool done = save();
+    lastSave_ = watch_.Since(saved);
+    if (lastSave_.lost > 0 && lossReport) lossReport(lastSave_);
+    return done;
+}
+
+bool App::SaveTyped(const Bytes& name, const Bytes& saved, const std::function<void()>& beforeConfirm,
+                    const std::function<void()>& afterClosed)
+{
+    return Save(saved, [&] {
+        Tick(DefineNameBox(), true);
+        PostMessageA(PasteButton(), BM_CLICK, 0, 0);
+        const HWND dialog = WaitForTopWindow(Pid(), "#32770", kInputBoxTitle, kLong);
+        if (!dialog) return false;
+        Ask(GetDlgItem(dialog, kEntryId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        if (beforeConfirm) beforeConfirm();
+        PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        // Wine without a window manager takes about 2 s to hide the box.
+        const bool closed = WaitUntil([&] { return !IsWindow(dialog); }, kLong);
+        if (afterClosed) afterClosed();
+        // A sent message may be answered in the middle of the save (Wine pumps
+        // sent messages while the clipboard is read), a posted one only after it.
+        return closed && WaitForMessageLoop(60000) && Answers();
+    });
+}
+
+bool App::SaveByTime(const Bytes& saved)
+{
+    return Save(saved, [&] {
+        Tick(DefineNameBox(), false);
+        DWORD_PTR ignored = 0;
+        return SendMessageTimeoutA(PasteButton(), BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &ignored) != 0;
+    });
+}
+
+HWND App::OpenSettings(DWORD timeoutMs) const
+{
+    PostMessageA(main_, WM_COMMAND, kParameterSettingsCommand, 0);
+    return WaitForTopWindow(Pid(), "ClipToTextWindow", kSettingsTitle, timeoutMs);
 }
 
 void SettleInput(const App& app)
@@ -625,15 +793,6 @@ POINT OnScreen(HWND window, int x, int y)
 // --- pixels ---------------------------------------------------------------
 
 namespace {
-RECT ClientOnScreen(HWND window)
-{
-    RECT client{};
-    GetClientRect(window, &client);
-    const POINT origin = OnScreen(window, 0, 0);
-    OffsetRect(&client, origin.x, origin.y);
-    return client;
-}
-
 HBITMAP NewDib(HDC compatible, int width, int height, void** bits)
 {
     BITMAPINFO info{};
@@ -659,7 +818,7 @@ private:
 };
 }  // namespace
 
-ScreenShot::ScreenShot(HWND window) : ScreenShot(ScreenDc().Get(), ClientOnScreen(window)) {}
+ScreenShot::ScreenShot(HWND window) : ScreenShot(ScreenDc().Get(), ClientRectOnScreen(window)) {}
 
 ScreenShot::ScreenShot(HDC source, const RECT& area)
     : width_(area.right - area.left), height_(area.bottom - area.top)

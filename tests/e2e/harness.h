@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -83,6 +84,40 @@ private:
 
 // The DLL names of an image's import directory, in its order.
 std::vector<std::string> ImportedDlls(const ProgramImage& image);
+
+// --- the oracle: nothing lost ---------------------------------------------
+
+// What a save did to the folders watched. A save may add files holding
+// exactly the saved bytes, or replace a file with them; anything else loses
+// something: a file that vanished or changed into other bytes, a new file
+// that is not exactly the saved bytes (cut short), a writer's temporary file
+// left behind.
+struct SaveOutcome {
+    int lost = 0;
+    std::vector<std::string> written;  // full paths; a replaced file as "<path> (replaced)"
+    std::vector<std::string> problems;
+
+    std::string Describe() const;
+    bool Wrote(const std::string& path) const;  // created or replaced
+};
+
+// The files below some folders, with their bytes, as a save found them.
+class FolderWatch {
+public:
+    explicit FolderWatch(std::vector<std::string> folders = {});
+    void Add(const std::string& folder);
+    void Look();  // remembers every file and its bytes as they are now
+    // What happened since Look(), for a save whose file bytes are `saved`.
+    SaveOutcome Since(const Bytes& saved) const;
+
+private:
+    std::vector<std::string> folders_;
+    std::map<std::string, Bytes> before_;  // full path -> bytes
+};
+
+// Called with every checked save that lost something; the tests make it a
+// failure. Without one, losses are only in App::LastSave().
+void ReportLossesTo(std::function<void(const SaveOutcome&)> report);
 
 // --- the clipboard --------------------------------------------------------
 
@@ -177,6 +212,31 @@ public:
 
     std::optional<DWORD> WaitForExit(DWORD timeoutMs = 5000) { return process_.WaitForExit(timeoutMs); }
     bool Running() const { return process_.Running(); }
+    // Alive and answering: the process runs, its main window exists and it
+    // handles a message within a few seconds.
+    bool Answers() const;
+
+    // Saves, checked by the watch over the program's folder, the desktop and
+    // any folder added with Watch(): `saved` is what the file must hold.
+    // Under a typed name through the input box (ticks 定义文件名, posts the
+    // click, puts `name` into the entry and confirms); `beforeConfirm` runs
+    // while the box is open, `afterClosed` as soon as it has gone, which is
+    // when the save starts. True when the box came and went, the click ended
+    // and the program answers.
+    bool SaveTyped(const Bytes& name, const Bytes& saved, const std::function<void()>& beforeConfirm = {},
+                   const std::function<void()>& afterClosed = {});
+    // Under a time name (unticks 定义文件名): one sent click, which returns
+    // after the save. True when it returned.
+    bool SaveByTime(const Bytes& saved);
+    // Any other way of saving (keys, a posted click): `save` runs it and
+    // returns once it has ended.
+    bool Save(const Bytes& saved, const std::function<bool()>& save);
+    void Watch(const std::string& folder) { watch_.Add(folder); }
+    const SaveOutcome& LastSave() const { return lastSave_; }
+
+    // Posts the command of the popup item "参数设置"; the settings window
+    // once it is visible, or null after `timeoutMs`.
+    HWND OpenSettings(DWORD timeoutMs) const;
 
     // Gives queued input a moment and waits until the program answers a sent
     // message. A program in a modal loop (or reading the clipboard under
@@ -193,16 +253,15 @@ public:
 private:
     e2e::Process process_;
     HWND main_ = nullptr;
+    FolderWatch watch_;
+    SaveOutcome lastSave_;
 };
 
-// The settings window's title, and the command that the popup item
-// "参数设置" sends to the main window.
+// The settings window's title, the command that the popup item "参数设置"
+// sends to the main window, and the input box's caption.
 constexpr char kSettingsTitle[] = "保存路径设置";
 constexpr WPARAM kParameterSettingsCommand = 20001;
-
-// Posts that command, as the popup item does; the settings window once it is
-// visible, or null after `timeoutMs`.
-HWND OpenSettingsByCommand(const App& app, DWORD timeoutMs);
+constexpr char kInputBoxTitle[] = "请输入要保存的文件名(不包含后缀)";
 
 // Lets input that should have no effect arrive and be handled first.
 void SettleInput(const App& app);
@@ -218,7 +277,7 @@ RECT RectInClient(HWND child, HWND parent);  // the child's window rectangle in 
 bool SameRect(const RECT& a, const RECT& b);
 LONG_PTR StyleOf(HWND window);
 LONG_PTR ExStyleOf(HWND window);
-RECT ClientRectOnScreen(HWND window);
+RECT ClientRectOnScreen(HWND window);       // the client area in screen coordinates
 HWND FocusOf(DWORD threadOwnerPid);         // the focus window of the process's GUI thread
 POINT OnScreen(HWND window, int x, int y);  // a client point in screen coordinates
 

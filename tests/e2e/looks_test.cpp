@@ -101,7 +101,7 @@ TEST_F(Looks, CheckBoxesShowWhiteTextOnTheGreenBackground)
 // its text grey whatever it is given, so only the white shows.
 TEST_F(Looks, SettingsWindowIsGreyWithTheFolderBoxWhite)
 {
-    const HWND settings = OpenSettingsByCommand(*app_, kSlow);
+    const HWND settings = app_->OpenSettings(kSlow);
     ASSERT_TRUE(settings);
     HWND folderBox = nullptr;
     for (HWND child : ChildrenOf(settings))

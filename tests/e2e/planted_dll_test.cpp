@@ -28,7 +28,7 @@ TEST(PlantedDll, LeavesNoMarkThroughStartAndTheFolderDialog)
     const std::string mark = planted + ".mark";
     {
         App app(folder);
-        const HWND settings = OpenSettingsByCommand(app, kSlow);
+        const HWND settings = app.OpenSettings(kSlow);
         ASSERT_TRUE(settings) << "the settings window did not appear";
         const std::vector<HWND> children = ChildrenOf(settings);
         ASSERT_GT(children.size(), kBrowseButton);

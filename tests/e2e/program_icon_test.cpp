@@ -351,7 +351,7 @@ TEST_F(ProgramIconOnWindows, MainAndSettingsWindowsCarryTheProgramIcon)
 {
     ExpectProgramIcons(app_->Main(), "the main window");
     if (IsSkipped() || HasFatalFailure()) return;
-    const HWND settings = OpenSettingsByCommand(*app_, kSlow);
+    const HWND settings = app_->OpenSettings(kSlow);
     ASSERT_TRUE(settings) << "the settings window did not appear";
     ExpectProgramIcons(settings, "the settings window");
 }
