@@ -4,7 +4,7 @@
 set(MINGW_ARCH x86_64)
 set(MINGW_THREADS_DEFAULT posix)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
-# scripts/common.sh passes the wine64 loader where wine32 is installed too.
+# scripts/common.sh passes Debian's wine64 loader, which works where wine32 is installed too.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 endif()

@@ -7,16 +7,13 @@
 source "$(dirname "$0")/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+use_wine
 ensure_locale
 # Build chatter to stderr, so that stdout is the table alone.
 build_target i686 -DCLIPTEXT_TESTS=OFF >&2
 build_target x86_64 -DCLIPTEXT_TESTS=ON >&2
 
-trap 'stop_prefix_server "$BUILD/wine-bench"; stop_xvfb' EXIT
-start_xvfb 1920x1080
-export DISPLAY=$XVFB_DISPLAY
-wine_prefix "$BUILD/wine-bench"
-start_wineserver
+enter_prefix "$BUILD/wine-bench" 1920x1080
 
 CPU=$(sed -n 's/^model name[[:space:]]*:[[:space:]]*//p' /proc/cpuinfo | head -n1)
 CPU="$CPU ($(nproc) logical)"
@@ -26,7 +23,7 @@ EXE32_WIN="Z:${EXE32//\//\\}"  # Wine maps Z: to the Linux root
 
 log "running the benchmarks (a few minutes)"
 set +e
-"$WINE" "$BUILD/x86_64/bin/bench_runner.exe" --cpu "$CPU" --load "$LOAD" --exe32 "$EXE32_WIN" "$@" </dev/null | tr -d '\r'
+"$WINELOADER" "$BUILD/x86_64/bin/bench_runner.exe" --cpu "$CPU" --load "$LOAD" --exe32 "$EXE32_WIN" "$@" </dev/null | tr -d '\r'
 status=${PIPESTATUS[0]}
 [ "$status" = 0 ] || echo "bench_runner ended with status $status" >&2
 

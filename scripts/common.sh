@@ -1,6 +1,8 @@
-# Shared by run.sh, test.sh, bench.sh and faults.sh: packages, locale,
-# builds, Xvfb and Wine prefixes. Source it; every step is skipped when
-# already done.
+# shellcheck shell=bash
+# Shared by the scripts: packages, locale, builds, Xvfb and Wine prefixes.
+# Source it; every step is skipped when already done. Results come back on
+# stdout or as the exit status; the only variables set are the exported
+# environment of Wine's processes (WINELOADER, WINEPREFIX, DISPLAY, HOME, ...).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,6 +21,17 @@ PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${S
 log() { printf '== %s\n' "$*" >&2; }
 die() { printf '!! %s\n' "$*" >&2; exit 1; }
 
+# at_exit CMD [ARG...]: runs CMD when the script exits, before the commands
+# registered earlier, so that what was set up last is taken down first. Each
+# set-up step registers its own undoing as soon as there is something to undo.
+AT_EXIT=()
+at_exit() { AT_EXIT=("$(printf '%q ' "$@")" "${AT_EXIT[@]}"); }
+run_at_exit() {
+  local action
+  for action in "${AT_EXIT[@]}"; do eval "$action" || true; done
+}
+trap run_at_exit EXIT
+
 # as_root CMD...: runs CMD as root, through sudo without a prompt when we are
 # not root; fails (status 1) when neither is possible.
 as_root() {
@@ -32,7 +45,7 @@ as_root() {
 }
 
 # install_packages PKG...: installs those that are missing, with apt's output
-# in $LOGS/apt.log. Sets WINE and WINESERVER_CMD.
+# in $LOGS/apt.log.
 install_packages() {
   local missing=()
   for p in "$@"; do
@@ -51,14 +64,18 @@ install_packages() {
       die "apt-get failed (log: $LOGS/apt.log)"
     fi
   fi
-  # With wine32 present /usr/bin/wine picks the 32-bit loader; call wine64 directly then.
-  if [ -x /usr/lib/wine/wine64 ] && dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q installed; then
-    export WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64
-    WINE=/usr/lib/wine/wine64
-  else
-    WINE=wine
+}
+
+# use_wine: exports the variables through which Wine itself finds its loader
+# and server, naming Debian's 64-bit ones (package wine64); the scripts run
+# "$WINELOADER" and "$WINESERVER". /usr/bin/wine is not used: with wine32:i386
+# installed it picks the 32-bit loader, which fails here, and wine64 called
+# directly needs both variables to start Wine's own processes.
+use_wine() {
+  export WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64
+  if [ ! -x "$WINELOADER" ] || [ ! -x "$WINESERVER" ]; then
+    die "no $WINELOADER or $WINESERVER: apt-get install wine64"
   fi
-  WINESERVER_CMD=${WINESERVER:-wineserver}
 }
 
 # ensure_locale [LOCALE...]: generates the UTF-8 locales named (zh_CN.UTF-8
@@ -82,38 +99,46 @@ ensure_locale() {
 }
 
 # build_target x86_64|i686 [extra cmake args]: output in $LOGS/build-<arch>.log.
+# After use_wine, the tests' programs are to run under its loader.
 build_target() {
   local arch=$1; shift
+  local emulator=()
+  [ -z "${WINELOADER:-}" ] || emulator=(-DCMAKE_CROSSCOMPILING_EMULATOR="$WINELOADER")
   mkdir -p "$LOGS"
   log "building for $arch (log: $LOGS/build-$arch.log)"
   if ! { cmake -S "$ROOT" -B "$BUILD/$arch" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-$arch.cmake" \
-               -DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" "$@" &&
+               -DCMAKE_BUILD_TYPE=Release "${emulator[@]}" "$@" &&
          cmake --build "$BUILD/$arch" -j"$(nproc)"; } >"$LOGS/build-$arch.log" 2>&1; then
     grep -E -A5 'error|warning' "$LOGS/build-$arch.log" | head -n 60 >&2 || tail -n 30 "$LOGS/build-$arch.log" >&2
     die "the $arch build failed (log: $LOGS/build-$arch.log)"
   fi
 }
 
-XVFB_PIDS=()
-# start_xvfb WIDTHxHEIGHT: starts a virtual display and sets XVFB_DISPLAY to
-# it (":N"). Call it directly, not in $(...), so its pid is remembered here.
-start_xvfb() {
-  local numfile; numfile=$(mktemp)
+# enter_prefix DIR WIDTHxHEIGHT: enters the Wine prefix under DIR (see
+# wine_prefix) on a virtual display of that size of its own, with the prefix's
+# server and services running. Both stop when the script exits.
+enter_prefix() {
+  local dir=$1 size=$2 numfile xvfb n
+  numfile=$(mktemp)
   # Xvfb picks a free display itself and writes its number once it listens.
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
-  XVFB_PIDS+=($!)
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  xvfb=$!
+  at_exit kill "$xvfb"
   for _ in $(seq 200); do
     [ -s "$numfile" ] && break
-    kill -0 "$!" 2>/dev/null || break
+    kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.05
   done
-  local n; n=$(tr -dc 0-9 <"$numfile"); rm -f "$numfile"
+  n=$(tr -dc 0-9 <"$numfile"); rm -f "$numfile"
   [ -n "$n" ] || die "Xvfb did not start"
-  XVFB_DISPLAY=":$n"
-}
-
-stop_xvfb() {
-  for pid in "${XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  export DISPLAY=:$n
+  wine_prefix "$dir"
+  at_exit env WINEPREFIX="$WINEPREFIX" "$WINESERVER" -k
+  # A server kept running with Wine's services already started: test
+  # processes start fast, and no service is started by a test and then
+  # inherits (and holds open) ctest's output, which would hang ctest.
+  "$WINESERVER" -p 2>/dev/null || true  # one may be running for this prefix already
+  "$WINELOADER" wineboot </dev/null >/dev/null 2>&1
 }
 
 # wine_prefix DIR: the environment of an isolated Wine prefix under DIR, for
@@ -126,8 +151,8 @@ wine_prefix() {
   # Without a window manager Wine waits up to 2 s for one whenever a managed
   # window hides; unmanaged windows keep their exact placement and skip it.
   if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
-    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-    "$WINESERVER_CMD" -w
+    "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    "$WINESERVER" -w
   fi
 }
 
@@ -147,46 +172,26 @@ make_prefix() {
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     log "creating the Wine prefix $WINEPREFIX"
-    "$WINE" wineboot -i </dev/null >/dev/null 2>&1
+    "$WINELOADER" wineboot -i </dev/null >/dev/null 2>&1
     # The windows ask for 微软雅黑; let Wine find it as the installed CJK font.
-    "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 微软雅黑 /d "WenQuanYi Micro Hei" /f \
+    "$WINELOADER" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 微软雅黑 /d "WenQuanYi Micro Hei" /f \
       </dev/null >/dev/null 2>&1
-    "$WINESERVER_CMD" -w
+    "$WINESERVER" -w
   fi
 }
 
-# Keeps a wineserver with Wine's services running, so that test processes
-# start fast and no service inherits (and holds open) ctest's output.
-start_wineserver() {
-  "$WINESERVER_CMD" -p 2>/dev/null || true  # one may be running for this prefix already
-  "$WINE" wineboot </dev/null >/dev/null 2>&1
-}
-
-# stop_prefix_server DIR: stops the server of the prefix under DIR, if any,
-# without making the prefix.
-stop_prefix_server() {
-  [ -f "$1/prefix/system.reg" ] || return 0
-  WINEPREFIX=$1/prefix "$WINESERVER_CMD" -k 2>/dev/null || true
-}
-
-# A 1 MB drive S: in the current Wine prefix, for the disk-full tests: a tmpfs
-# that fills up. Mounting needs root (or sudo); without it those tests skip.
-SMALL_DRIVE_DIR=
+# mount_small_drive: a 1 MB drive S: in the current Wine prefix for the
+# disk-full tests, a tmpfs that fills up; unmounted when the script exits.
+# Mounting needs root (or sudo); without it those tests skip.
 mount_small_drive() {
   local dir=$BUILD/small-drive
   mkdir -p "$dir"
-  if mountpoint -q "$dir" || as_root mount -t tmpfs -o size=1m tmpfs "$dir" 2>/dev/null; then
-    SMALL_DRIVE_DIR=$dir
-    ln -sfn "$dir" "$WINEPREFIX/dosdevices/s:"
-    export CLIPTEXT_SMALL_DRIVE='S:\'
-  else
+  if ! mountpoint -q "$dir" && ! as_root mount -t tmpfs -o size=1m tmpfs "$dir" 2>/dev/null; then
     log "could not mount a 1 MB tmpfs on $dir; the disk-full tests will be skipped"
+    return 0
   fi
-}
-
-unmount_small_drive() {
-  [ -n "$SMALL_DRIVE_DIR" ] || return 0
-  rm -f "$WINEPREFIX/dosdevices/s:"
-  as_root umount "$SMALL_DRIVE_DIR" 2>/dev/null || true
-  SMALL_DRIVE_DIR=
+  at_exit as_root umount "$dir"
+  ln -sfn "$dir" "$WINEPREFIX/dosdevices/s:"
+  at_exit rm -f "$WINEPREFIX/dosdevices/s:"
+  export CLIPTEXT_SMALL_DRIVE='S:\'
 }

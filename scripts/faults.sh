@@ -7,20 +7,11 @@
 source "$(dirname "$0")/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+use_wine
 ensure_locale
 build_target x86_64 -DCLIPTEXT_TESTS=ON
 
-cleanup() {
-  unmount_small_drive
-  stop_prefix_server "$BUILD/wine-faults"
-  stop_xvfb
-}
-trap cleanup EXIT
-
-start_xvfb 1920x1080
-export DISPLAY=$XVFB_DISPLAY
-wine_prefix "$BUILD/wine-faults"
-start_wineserver
+enter_prefix "$BUILD/wine-faults" 1920x1080
 mount_small_drive
 
 log "running the fault suite"

@@ -6,6 +6,7 @@
 source "$(dirname "$0")/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
+use_wine
 ensure_locale
 build_target i686 -DCLIPTEXT_TESTS=OFF
 build_target x86_64 -DCLIPTEXT_TESTS=OFF
@@ -14,14 +15,11 @@ EXE=$BUILD/x86_64/bin/ClipToText.exe  # the Wine installed here runs 64-bit prog
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   user_prefix
   log "running ClipToText on $DISPLAY with the prefix $WINEPREFIX (close it with Esc)"
-  exec "$WINE" "$EXE"
+  exec "$WINELOADER" "$EXE"
 fi
 
 install_packages "${SCREENSHOT_PACKAGES[@]}"
-trap 'stop_prefix_server "$BUILD/wine-run"; stop_xvfb' EXIT
-start_xvfb 1024x768
-export DISPLAY=$XVFB_DISPLAY
-wine_prefix "$BUILD/wine-run"
-"$WINE" "$EXE" &
+enter_prefix "$BUILD/wine-run" 1024x768
+"$WINELOADER" "$EXE" &
 "$ROOT/scripts/screenshot.sh" "$BUILD/screenshot.png"
 log "no display: ClipToText ran in the virtual display $DISPLAY; screenshot: $BUILD/screenshot.png"

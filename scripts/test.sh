@@ -5,31 +5,20 @@ source "$(dirname "$0")/common.sh"
 
 # The release's test runs package.sh.
 install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${RELEASE_PACKAGES[@]}"
+use_wine
 # Some tests run the program under locales whose code page is not 936.
 ensure_locale zh_CN.UTF-8 en_US.UTF-8 zh_TW.UTF-8
 build_target i686 -DCLIPTEXT_TESTS=OFF -DCLIPTEXT_WERROR=ON
 build_target x86_64 -DCLIPTEXT_TESTS=ON -DCLIPTEXT_WERROR=ON
 
-cleanup() {
-  unmount_small_drive
-  stop_prefix_server "$BUILD/wine-small"
-  stop_prefix_server "$BUILD/wine-test"
-  stop_xvfb
-}
-trap cleanup EXIT
-
-# A second prefix on a 1024 x 768 screen for the placement tests.
-start_xvfb 1024x768
-(export DISPLAY=$XVFB_DISPLAY; wine_prefix "$BUILD/wine-small"; start_wineserver)
-export CLIPTEXT_SMALL_DISPLAY=$XVFB_DISPLAY CLIPTEXT_SMALL_ROOT=$BUILD/wine-small
-
-start_xvfb 1920x1080
-export DISPLAY=$XVFB_DISPLAY
-wine_prefix "$BUILD/wine-test"
-start_wineserver
+# A second prefix on a 1024 x 768 screen for the placement tests, which
+# tests/in_small_screen.sh enters; then the main one, left entered.
+enter_prefix "$BUILD/wine-small" 1024x768
+export CLIPTEXT_SMALL_DISPLAY=$DISPLAY CLIPTEXT_SMALL_ROOT=$BUILD/wine-small
+enter_prefix "$BUILD/wine-test" 1920x1080
 mount_small_drive
 
-log "running the tests under $("$WINE" --version)"
+log "running the tests under $("$WINELOADER" --version)"
 # A test that fails is run once more, so that one lost input event in a busy
 # virtual display does not fail the run; a fault that repeats still fails it.
 # Both runs show in the output, and the end names every test that needed two.
