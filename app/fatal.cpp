@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <new>
 
 #include "app/program_state.h"
@@ -14,7 +16,39 @@ void FatalError(const char* message)
 }
 
 namespace {
-void OnOutOfMemory() { FatalError("内存不足，程序无法继续运行。"); }
+[[noreturn]] void OutOfMemory() { FatalError("内存不足，程序无法继续运行。"); }
 }  // namespace
 
-void InstallOutOfMemoryHandler() { std::set_new_handler(OnOutOfMemory); }
+// The program's allocation functions replace the C++ library's, and an
+// allocation that fails is a fatal error at once: nothing could catch a
+// std::bad_alloc, and without throwing one the library's exception runtime
+// stays out of the program. These are the forms the program uses (sized
+// delete) and the one the library's other forms call (unsized delete);
+// new[] and delete[] call them in turn.
+void* operator new(std::size_t size)
+{
+    if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
+    OutOfMemory();
+}
+
+void operator delete(void* memory) noexcept { std::free(memory); }
+
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+// The C++ library's containers report a size they cannot hold, a bad index
+// and an empty std::function through these helpers of GCC's library, which
+// would throw. Here a size too large is out of memory like a failed
+// allocation, and the others, faults of the program, end it as an uncaught
+// exception would, without the exception runtime. Only those the program
+// uses are defined: another one the program comes to use brings the
+// library's file of them along, whose definitions then clash with these.
+#if defined(__GLIBCXX__)
+#include <bits/functexcept.h>
+
+namespace std {
+void __throw_bad_alloc() { OutOfMemory(); }
+void __throw_length_error(const char*) { OutOfMemory(); }
+void __throw_out_of_range_fmt(const char*, ...) { std::abort(); }
+void __throw_bad_function_call() { std::abort(); }
+}  // namespace std
+#endif

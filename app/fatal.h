@@ -4,5 +4,5 @@
 // without running them and ends the process with exit code -1.
 [[noreturn]] void FatalError(const char* message);
 
-// Makes a failed allocation (of any Text or Bytes) a fatal error.
-void InstallOutOfMemoryHandler();
+// A failed allocation is such an error: the program's operator new (in
+// app/fatal.cpp, with the product and fatal_probe) shows the out-of-memory box.

@@ -27,7 +27,6 @@ void EnterProgramFolder()
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     LoadDllsFromSystemFolderOnly();
-    InstallOutOfMemoryHandler();
     EnterProgramFolder();
     InitWindowFrame(instance);
 

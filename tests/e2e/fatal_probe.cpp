@@ -1,14 +1,12 @@
-// Stands in for the program when a Text cannot be allocated: it installs the
-// program's out-of-memory handling and its exit routine, then asks for more
-// memory than any process can have. The exit routine, if it ever ran, would
-// leave a marker file beside the probe.
+// Stands in for the program when a Text cannot be allocated: linked with the
+// program's allocation functions (app/fatal.cpp), it registers an exit routine,
+// then asks for more memory than any process can have. The exit routine, if
+// it ever ran, would leave a marker file beside the probe.
 #include <windows.h>
 
 #include <cstddef>
 #include <cstring>
-#include <new>
 
-#include "app/fatal.h"
 #include "app/program_state.h"
 #include "platform/text.h"
 
@@ -27,7 +25,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     *strrchr(path, '\\') = '\0';
     SetCurrentDirectoryA(path);
 
-    InstallOutOfMemoryHandler();
     RegisterExitRoutine(LeaveMarker);
     Text huge;
     huge.reserve(static_cast<std::size_t>(PTRDIFF_MAX) / 2);
