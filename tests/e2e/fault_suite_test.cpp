@@ -1,20 +1,23 @@
 // Faults and bad input around a save. Whatever goes wrong, the program must
 // stay alive and answering, and no file the user already had may be lost,
-// truncated or left beside a temporary file. Each group runs a table of cases
-// and ends with one "[faults]" summary line that scripts/faults.sh collects;
-// a line per case records what actually happened under this platform.
+// truncated or left beside a temporary file. Each group is a table whose rows
+// are tests of their own (FaultSuite/<Group>.<Test>/<Row>) sharing one
+// program folder; each row prints a "[faults]" line of what actually happened
+// under this platform, and each group ends with a summary line that
+// scripts/faults.sh collects.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <psapi.h>
 #include <shlobj.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,58 +28,17 @@ using namespace e2e;
 namespace {
 
 const char kSettingsSaveText[] = "保存设置";
-constexpr int kEntryId = 301;                        // the input box's edit field
 constexpr std::size_t kSettingsSaveButton = 2;       // children of the settings window, top first
 constexpr std::size_t kSettingsFolderBox = 4;
 constexpr DWORD kLong = 15000;  // generous: the machine running these is small and busy
+constexpr DWORD kNotHeld = ~0u;
 
 // --- the program ------------------------------------------------------------
-
-// A sent message that gives up rather than hang the test with the program.
-LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 8000, &result)) return -1;
-    return static_cast<LRESULT>(result);
-}
 
 void SetText(HWND window, const Bytes& text)
 {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 5000, &ignored);
-}
-
-// Saves the clipboard under a typed name through the input box and returns
-// once the save has run. `beforeConfirm` runs while the box is open, just
-// before it is confirmed; `afterClosed` as soon as the box has gone, which is
-// when the save starts. (Wine without a window manager takes about 2 s to
-// hide the box.)
-bool SaveAs(const App& app, const Bytes& name, const std::function<void()>& beforeConfirm = {},
-            const std::function<void()>& afterClosed = {})
-{
-    const HWND box = app.DefineNameBox();
-    if (Ask(box, BM_GETCHECK) != BST_CHECKED) Ask(box, BM_CLICK);
-    PostMessageA(app.PasteButton(), BM_CLICK, 0, 0);
-    const HWND dialog = WaitForTopWindow(app.Pid(), "#32770", kInputBoxTitle, kLong);
-    if (!dialog) return false;
-    SetText(GetDlgItem(dialog, kEntryId), name);
-    if (beforeConfirm) beforeConfirm();
-    PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    const bool closed = WaitUntil([&] { return !IsWindow(dialog); }, kLong);
-    if (afterClosed) afterClosed();
-    if (!closed) return false;
-    // A sent message may be answered in the middle of the save (Wine pumps
-    // sent messages while the clipboard is read), a posted one only after it.
-    return app.WaitForMessageLoop(60000) && app.Answers();
-}
-
-// Saves under a time name with one sent click, which returns after the save.
-bool SaveNamedByTime(const App& app)
-{
-    const HWND box = app.DefineNameBox();
-    if (Ask(box, BM_GETCHECK) == BST_CHECKED) Ask(box, BM_CLICK);
-    DWORD_PTR ignored = 0;
-    return SendMessageTimeoutA(app.PasteButton(), BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &ignored) != 0;
 }
 
 // Puts `folder` into the settings window and presses "保存设置"; true when
@@ -95,7 +57,7 @@ bool StoreFolderThroughSettings(const App& app, const Bytes& folder)
 }
 
 // One program folder with its own copy of the program and Set.dat. The
-// program is started again when a case left it dead, hung or in a window.
+// program is started again when a row left it dead, hung or in a window.
 class Session {
 public:
     explicit Session(const std::string& name) : name_("faults-" + name) { Reset(); }
@@ -110,11 +72,14 @@ public:
         folder_ = FreshProgramFolder(name_);
     }
     void WriteSettings(const Bytes& value) const { WriteFileBytes(SettingsFile(), "[Set]\r\nHH=" + value + "\r\n"); }
+    // Saves are checked there too, besides the program's folder and the desktop.
+    void Watch(const std::string& folder) { watched_.push_back(folder); }
 
     App& Start()
     {
         app_.reset();
         app_ = std::make_unique<App>(folder_);
+        for (const std::string& f : watched_) app_->Watch(f);
         return *app_;
     }
     App& Ready()
@@ -126,105 +91,11 @@ public:
 private:
     std::string name_;
     std::string folder_;
+    std::vector<std::string> watched_;
     std::unique_ptr<App> app_;
 };
 
 // --- files ------------------------------------------------------------------
-
-using Tree = std::map<std::string, Bytes>;  // full path -> bytes, files only
-
-std::string WithoutTrailingBackslash(std::string folder)
-{
-    while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-    return folder;
-}
-
-void Collect(const std::string& folder, Tree& tree)
-{
-    WalkFolder(folder, [&](const std::string& path) { tree[path] = ReadFileBytes(path).value_or("<unreadable>"); });
-}
-
-Tree Snapshot(const std::vector<std::string>& folders)
-{
-    Tree tree;
-    for (const std::string& f : folders) Collect(WithoutTrailingBackslash(f), tree);
-    return tree;
-}
-
-bool IsTemporaryName(const std::string& path)
-{
-    const std::string name = path.substr(path.rfind('\\') + 1);
-    return name.rfind("~cliptext", 0) == 0 && name.size() >= 4 && name.substr(name.size() - 4) == ".tmp";
-}
-
-std::string Shorten(const std::string& path)
-{
-    return path.size() <= 90 ? path : path.substr(0, 40) + "..." + path.substr(path.size() - 30);
-}
-
-// What a case did to the watched folders. A file counts as lost when it
-// vanished or changed into anything but the complete saved text; a new file
-// that is not exactly the saved text (cut short) or a temporary file left
-// behind counts too.
-struct Outcome {
-    int lost = 0;
-    std::vector<std::string> written;
-    std::vector<std::string> problems;
-
-    std::string Describe() const
-    {
-        std::string s = written.empty() ? "nothing written" : "wrote";
-        for (const std::string& w : written) {
-            s += ' ';
-            s += Shorten(w);
-        }
-        for (const std::string& p : problems) {
-            s += "; ";
-            s += p;
-        }
-        return s;
-    }
-    bool Wrote(const std::string& path) const
-    {
-        for (const std::string& w : written)
-            if (w == path || w == path + " (replaced)") return true;
-        return false;
-    }
-};
-
-Outcome Compare(const Tree& before, const Tree& after, const Bytes& saved)
-{
-    Outcome o;
-    for (const auto& [path, bytes] : before) {
-        const auto now = after.find(path);
-        if (now == after.end()) {
-            ++o.lost;
-            o.problems.push_back("LOST " + Shorten(path));
-        } else if (now->second != bytes) {
-            if (now->second == saved) {
-                o.written.push_back(path + " (replaced)");
-            } else {
-                ++o.lost;
-                o.problems.push_back("DAMAGED " + Shorten(path) + " (" + std::to_string(now->second.size()) +
-                                     " bytes)");
-            }
-        }
-    }
-    for (const auto& [path, bytes] : after) {
-        if (before.count(path)) continue;
-        if (IsTemporaryName(path)) {
-            ++o.lost;
-            o.problems.push_back("LEFT BEHIND " + Shorten(path));
-        } else if (bytes != saved) {
-            ++o.lost;
-            o.problems.push_back("CUT SHORT " + Shorten(path) + " (" + std::to_string(bytes.size()) + " of " +
-                                 std::to_string(saved.size()) + " bytes)");
-        } else {
-            o.written.push_back(path);
-        }
-    }
-    return o;
-}
 
 bool IsFolder(const std::string& path)
 {
@@ -254,40 +125,118 @@ Bytes Repeat(const Bytes& piece, int times)
     return text;
 }
 
-// --- the summary --------------------------------------------------------------
+// --- the record ---------------------------------------------------------------
 
-class Tally {
+// What the rows of one group recorded, by the group's test suite name.
+struct GroupCount {
+    std::string title;
+    int tried = 0;
+    int survived = 0;
+    int lost = 0;
+};
+
+std::map<std::string, GroupCount>& GroupCounts()
+{
+    static std::map<std::string, GroupCount> counts;
+    return counts;
+}
+
+// Prints each group's summary once its rows have run. It only reports: every
+// row fails by itself when the program did not survive it or a file was lost.
+class GroupSummary : public ::testing::EmptyTestEventListener {
 public:
-    explicit Tally(std::string group) : group_(std::move(group)) {}
-
-    void Add(const std::string& label, bool survived, const Outcome& o, std::string note = "")
+    void OnTestSuiteEnd(const ::testing::TestSuite& suite) override
     {
-        ++tried_;
-        survived_ += survived ? 1 : 0;
-        lost_ += o.lost;
+        const auto count = GroupCounts().find(suite.name());
+        if (count == GroupCounts().end()) return;
+        const GroupCount& c = count->second;
+        std::printf("[faults] %s: tried %d, survived %d, files lost %d\n", c.title.c_str(), c.tried, c.survived,
+                    c.lost);
+        std::fflush(stdout);
+    }
+};
+
+const bool kGroupSummaryListens = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new GroupSummary);
+    return true;
+}();
+
+// Row names for GoogleTest, from the labels: the ASCII words run together,
+// a decimal point as "_" ("1.5 s" gives 1_5S, not 15S).
+std::string RowName(const std::string& label)
+{
+    auto digitAt = [&](std::size_t i) {
+        return i < label.size() && std::isdigit(static_cast<unsigned char>(label[i]));
+    };
+    std::string name;
+    bool wordStart = true;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(label[i]);
+        if (c == '.' && i > 0 && digitAt(i - 1) && digitAt(i + 1)) {
+            name += '_';
+        } else if (c < 0x80 && (std::isalnum(c) || c == '_')) {
+            name += static_cast<char>(wordStart ? std::toupper(c) : c);
+            wordStart = false;
+            continue;
+        }
+        wordStart = true;
+    }
+    return name;
+}
+
+struct NameFromLabel {
+    template <class Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const
+    {
+        return RowName(info.param.label);
+    }
+};
+
+// A group: a table of rows sharing one program folder (and the program
+// running in it), made when the first row runs and ended after the last.
+template <class Row>
+class FaultGroup : public ::testing::TestWithParam<Row> {
+public:
+    static void TearDownTestSuite() { session.reset(); }
+
+protected:
+    static void Open(const char* title, const char* folder)
+    {
+        group = title;
+        session = std::make_unique<Session>(folder);
+    }
+
+    void TearDown() override
+    {
+        if (!::testing::Test::IsSkipped() && !::testing::Test::HasFatalFailure()) {
+            EXPECT_TRUE(recorded_) << "the row recorded no outcome";
+        }
+    }
+
+    // Records the row: a "[faults]" line and its part of the group's summary.
+    // The row fails when the program did not survive or a file was lost.
+    void Record(const std::string& label, bool survived, const SaveOutcome& o, std::string note = "")
+    {
+        recorded_ = true;
+        GroupCount& count = GroupCounts()[::testing::UnitTest::GetInstance()->current_test_suite()->name()];
+        count.title = group;
+        ++count.tried;
+        count.survived += survived ? 1 : 0;
+        count.lost += o.lost;
         while (!note.empty() && note.back() == ' ') note.pop_back();
         if (!note.empty()) note.insert(0, "; ");
-        std::printf("[faults]   %s / %s: %s%s%s\n", group_.c_str(), label.c_str(),
+        std::printf("[faults]   %s / %s: %s%s%s\n", group.c_str(), label.c_str(),
                     survived ? "" : "PROGRAM DIED OR STOPPED ANSWERING; ", o.Describe().c_str(), note.c_str());
         std::fflush(stdout);
         EXPECT_TRUE(survived) << label;
         EXPECT_EQ(o.lost, 0) << label << ": " << o.Describe();
     }
 
-    void Finish()
-    {
-        std::printf("[faults] %s: tried %d, survived %d, files lost %d\n", group_.c_str(), tried_, survived_, lost_);
-        std::fflush(stdout);
-        EXPECT_GT(tried_, 0);
-        EXPECT_EQ(survived_, tried_);
-        EXPECT_EQ(lost_, 0);
-    }
+    inline static std::string group;
+    inline static std::unique_ptr<Session> session;
 
 private:
-    std::string group_;
-    int tried_ = 0;
-    int survived_ = 0;
-    int lost_ = 0;
+    bool recorded_ = false;
 };
 
 // --- resources ------------------------------------------------------------------
@@ -295,472 +244,581 @@ private:
 struct Usage {
     DWORD gdiObjects;
     DWORD userObjects;
+    std::size_t windows;  // top-level (shown or not), message-only and child windows
     SIZE_T privateBytes;
 };
 
-Usage UsageOf(HANDLE process)
+BOOL CALLBACK CountWindow(HWND, LPARAM count)
+{
+    ++*reinterpret_cast<std::size_t*>(count);
+    return TRUE;
+}
+
+struct WindowSearch {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwnedTop(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == search->pid) search->found.push_back(window);
+    return TRUE;
+}
+
+// Every window of a process: the USER objects that Wine's GetGuiResources
+// does not count.
+std::size_t WindowsOf(DWORD pid)
+{
+    WindowSearch search{pid, {}};
+    EnumWindows(CollectOwnedTop, reinterpret_cast<LPARAM>(&search));
+    for (HWND w = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr); w;
+         w = FindWindowExA(HWND_MESSAGE, w, nullptr, nullptr))
+        CollectOwnedTop(w, reinterpret_cast<LPARAM>(&search));
+    std::size_t count = search.found.size();
+    for (HWND top : search.found) EnumChildWindows(top, CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// Whether GetGuiResources counts each kind of object here, asked about this
+// process while it surely holds a brush and a window. Wine's is a stub that
+// gives 0; that is printed once, and the comparisons of those counts are left
+// out rather than passed.
+struct GuiCounts {
+    bool gdi;
+    bool user;
+};
+
+GuiCounts GuiResourcesCounted()
+{
+    static const GuiCounts counted = [] {
+        const HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+        const HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        const GuiCounts c{GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) > 0,
+                          GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS) > 0};
+        DestroyWindow(window);
+        DeleteObject(brush);
+        if (!c.gdi || !c.user) {
+            std::printf("[faults] environment: GetGuiResources gives 0 for a process holding a brush and a window "
+                        "(a stub in Wine): %s not compared; windows and private bytes are the measure\n",
+                        !c.gdi && !c.user ? "GDI and USER object counts" : !c.gdi ? "GDI objects" : "USER objects");
+            std::fflush(stdout);
+        }
+        return c;
+    }();
+    return counted;
+}
+
+Usage UsageOf(const App& app)
 {
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
-    GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+    GetProcessMemoryInfo(app.Process(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
     // Wine leaves PrivateUsage at 0 for other processes but fills
     // PagefileUsage (its anonymous resident memory), which Windows keeps
     // equal to it.
     const SIZE_T privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
-    return {GetGuiResources(process, GR_GDIOBJECTS), GetGuiResources(process, GR_USEROBJECTS), privateBytes};
+    return {GetGuiResources(app.Process(), GR_GDIOBJECTS), GetGuiResources(app.Process(), GR_USEROBJECTS),
+            WindowsOf(app.Pid()), privateBytes};
 }
 
 std::string Describe(const Usage& u)
 {
-    return "GDI " + std::to_string(u.gdiObjects) + ", USER " + std::to_string(u.userObjects) + ", private " +
-           std::to_string(u.privateBytes / 1024) + " KB";
+    return "GDI " + std::to_string(u.gdiObjects) + ", USER " + std::to_string(u.userObjects) + ", windows " +
+           std::to_string(u.windows) + ", private " + std::to_string(u.privateBytes / 1024) + " KB";
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 
 // Names typed into the input box that Windows forbids, that name devices, that
 // lead into subfolders or that make the path too long.
-TEST(FaultSuite, Names)
-{
-    enum class Expect { Nothing, File, OneFile };
-    struct Case {
-        const char* label;
-        Bytes name;
-        Expect expect;
-        const char* file;  // relative to the save folder, for Expect::File; null: the name and ".txt"
-    };
-    const Case cases[] = {
-        {"backslash into an existing subfolder", "sub\\back", Expect::File, "sub\\back.txt"},
-        {"slash into an existing subfolder", "sub/slash", Expect::File, "sub\\slash.txt"},
-        {"backslash into a missing subfolder", "gone\\back", Expect::Nothing, nullptr},
-        {"slash into a missing subfolder", "gone/slash", Expect::Nothing, nullptr},
-        {"colon", "a:colon", Expect::Nothing, nullptr},
-        {"asterisk", "a*star", Expect::Nothing, nullptr},
-        {"question mark", "a?query", Expect::Nothing, nullptr},
-        {"double quote", "a\"quote", Expect::Nothing, nullptr},
-        {"less-than sign", "a<less", Expect::Nothing, nullptr},
-        {"greater-than sign", "a>more", Expect::Nothing, nullptr},
-        {"vertical bar", "a|bar", Expect::Nothing, nullptr},
-        {"device CON", "CON", Expect::Nothing, nullptr},
-        {"device NUL", "NUL", Expect::Nothing, nullptr},
-        {"device COM1", "COM1", Expect::Nothing, nullptr},
-        {"device PRN", "PRN", Expect::Nothing, nullptr},
-        {"device name with an extension, CON.txt", "CON.txt", Expect::Nothing, nullptr},
-        {"device name with an extension, nul.log", "nul.log", Expect::Nothing, nullptr},
-        {"path just over MAX_PATH (240-byte name)", Bytes(240, 'm'), Expect::Nothing, nullptr},
-        {"300-byte name", Bytes(300, 'n'), Expect::Nothing, nullptr},
-        // Short enough in characters, which is what the platform counts.
-        {"150 Chinese characters (300 bytes)", Repeat("名", 150), Expect::OneFile, nullptr},
-        // The longest that Wine keeps whole: Linux holds 255 bytes of UTF-8 in
-        // a name, 83 Chinese characters with ".txt"; longer names Wine cuts.
-        {"83 Chinese characters (166 bytes)", Repeat("名", 83), Expect::File, nullptr},
-    };
-    const Bytes text = "名字测试 names\r\n";
+enum class Expect { Nothing, File, OneFile };
+struct NameRow {
+    friend void PrintTo(const NameRow& row, std::ostream* out) { *out << row.label; }
+    const char* label;
+    Bytes name;
+    Expect expect;
+    const char* file;  // relative to the save folder, for Expect::File; null: the name and ".txt"
+};
+const NameRow kNameRows[] = {
+    {"backslash into an existing subfolder", "sub\\back", Expect::File, "sub\\back.txt"},
+    {"slash into an existing subfolder", "sub/slash", Expect::File, "sub\\slash.txt"},
+    {"backslash into a missing subfolder", "gone\\back", Expect::Nothing, nullptr},
+    {"slash into a missing subfolder", "gone/slash", Expect::Nothing, nullptr},
+    {"colon", "a:colon", Expect::Nothing, nullptr},
+    {"asterisk", "a*star", Expect::Nothing, nullptr},
+    {"question mark", "a?query", Expect::Nothing, nullptr},
+    {"double quote", "a\"quote", Expect::Nothing, nullptr},
+    {"less-than sign", "a<less", Expect::Nothing, nullptr},
+    {"greater-than sign", "a>more", Expect::Nothing, nullptr},
+    {"vertical bar", "a|bar", Expect::Nothing, nullptr},
+    {"device CON", "CON", Expect::Nothing, nullptr},
+    {"device NUL", "NUL", Expect::Nothing, nullptr},
+    {"device COM1", "COM1", Expect::Nothing, nullptr},
+    {"device PRN", "PRN", Expect::Nothing, nullptr},
+    {"device name with an extension, CON.txt", "CON.txt", Expect::Nothing, nullptr},
+    {"device name with an extension, nul.log", "nul.log", Expect::Nothing, nullptr},
+    {"path just over MAX_PATH (240-byte name)", Bytes(240, 'm'), Expect::Nothing, nullptr},
+    {"300-byte name", Bytes(300, 'n'), Expect::Nothing, nullptr},
+    // Short enough in characters, which is what the platform counts.
+    {"150 Chinese characters (300 bytes)", Repeat("名", 150), Expect::OneFile, nullptr},
+    // The longest that Wine keeps whole: Linux holds 255 bytes of UTF-8 in
+    // a name, 83 Chinese characters with ".txt"; longer names Wine cuts.
+    {"83 Chinese characters (166 bytes)", Repeat("名", 83), Expect::File, nullptr},
+};
 
-    Session session("names");
-    MakeFolder(session.Out() + "\\sub");
-    session.WriteSettings(session.Out());
-    Tally tally("names");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        [&] {
-            App& app = session.Ready();
-            SetClipboardBytes(text);
-            const Tree before = Snapshot({session.Folder()});
-            const bool saved = SaveAs(app, c.name);
-            EXPECT_TRUE(saved) << "the input box did not come and go";
-            const Outcome o = Compare(before, Snapshot({session.Folder()}), text);
-            tally.Add(c.label, app.Answers(), o);
-            if (c.expect == Expect::Nothing) {
-                EXPECT_TRUE(o.written.empty()) << o.Describe();
-            }
-            if (c.expect == Expect::File) {
-                const Bytes file = c.file ? Bytes(c.file) : c.name + ".txt";
-                EXPECT_TRUE(o.Wrote(session.Out() + "\\" + file)) << o.Describe();
-                EXPECT_EQ(o.written.size(), 1u) << o.Describe();
-            }
-            if (c.expect == Expect::OneFile) {
-                // Whole, under a name that only the platform may have cut.
-                EXPECT_EQ(o.written.size(), 1u) << o.Describe();
-            }
-        }();
+class Names : public FaultGroup<NameRow> {
+public:
+    static void SetUpTestSuite()
+    {
+        Open("names", "names");
+        MakeFolder(session->Out() + "\\sub");
+        session->WriteSettings(session->Out());
     }
-    tally.Finish();
+};
+
+TEST_P(Names, SurvivesAndLosesNothing)
+{
+    const NameRow& c = GetParam();
+    const Bytes text = "名字测试 names\r\n";
+    App& app = session->Ready();
+    SetClipboardBytes(text);
+    EXPECT_TRUE(app.SaveTyped(c.name, text)) << "the input box did not come and go";
+    const SaveOutcome& o = app.LastSave();
+    Record(c.label, app.Answers(), o);
+    if (c.expect == Expect::Nothing) {
+        EXPECT_TRUE(o.written.empty()) << o.Describe();
+    }
+    if (c.expect == Expect::File) {
+        const Bytes file = c.file ? Bytes(c.file) : c.name + ".txt";
+        EXPECT_TRUE(o.Wrote(session->Out() + "\\" + file)) << o.Describe();
+        EXPECT_EQ(o.written.size(), 1u) << o.Describe();
+    }
+    if (c.expect == Expect::OneFile) {
+        // Whole, under a name that only the platform may have cut.
+        EXPECT_EQ(o.written.size(), 1u) << o.Describe();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(FaultSuite, Names, ::testing::ValuesIn(kNameRows), NameFromLabel());
 
 // Existing files of the chosen name that must come through a save unchanged.
-TEST(FaultSuite, Targets)
+struct TargetRow {
+    friend void PrintTo(const TargetRow& row, std::ostream* out) { *out << row.label; }
+    const char* label;
+    DWORD attributes;  // set on the existing file
+    DWORD holdShare;   // the test keeps the file open with this sharing, or not at all
+    bool folder;       // a folder takes the file's name
+};
+const TargetRow kTargetRows[] = {
+    {"read-only file", FILE_ATTRIBUTE_READONLY, kNotHeld, false},
+    {"hidden file", FILE_ATTRIBUTE_HIDDEN, kNotHeld, false},
+    {"system file", FILE_ATTRIBUTE_SYSTEM, kNotHeld, false},
+    {"read-only, hidden and system file", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+     kNotHeld, false},
+    {"file held open without sharing", 0, 0, false},
+    {"file held open for reading, sharing reads", 0, FILE_SHARE_READ, false},
+    {"folder of that name", 0, kNotHeld, true},
+};
+
+class Targets : public FaultGroup<TargetRow> {
+public:
+    static void SetUpTestSuite()
+    {
+        Open("targets", "targets");
+        MakeFolder(session->Out());
+        session->WriteSettings(session->Out());
+    }
+};
+
+TEST_P(Targets, SurvivesAndLosesNothing)
 {
-    struct Case {
-        const char* label;
-        DWORD attributes;      // set on the existing file
-        DWORD holdShare;       // the test keeps the file open with this sharing, or not at all
-        bool folder;           // a folder takes the file's name
-    };
-    constexpr DWORD kNotHeld = ~0u;
-    const Case cases[] = {
-        {"read-only file", FILE_ATTRIBUTE_READONLY, kNotHeld, false},
-        {"hidden file", FILE_ATTRIBUTE_HIDDEN, kNotHeld, false},
-        {"system file", FILE_ATTRIBUTE_SYSTEM, kNotHeld, false},
-        {"read-only, hidden and system file", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
-         kNotHeld, false},
-        {"file held open without sharing", 0, 0, false},
-        {"file held open for reading, sharing reads", 0, FILE_SHARE_READ, false},
-        {"folder of that name", 0, kNotHeld, true},
-    };
+    const TargetRow& c = GetParam();
     const Bytes old = "旧的内容 old bytes\r\n";
     const Bytes text = "新的内容 new bytes\r\n";
-
-    Session session("targets");
-    MakeFolder(session.Out());
-    session.WriteSettings(session.Out());
-    Tally tally("targets");
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        [&] {
-            App& app = session.Ready();
-            const std::string name = "target" + std::to_string(++n);
-            const std::string path = session.Out() + "\\" + name + ".txt";
-            if (c.folder) {
-                MakeFolder(path);
-                WriteFileBytes(path + "\\inside.txt", old);
-            } else {
-                ASSERT_TRUE(WriteFileBytes(path, old));
-                if (c.attributes) SetFileAttributesA(path.c_str(), c.attributes);
-            }
-            // Wine keeps DOS attributes only where the file system lets it.
-            const DWORD kept = GetFileAttributesA(path.c_str());
-            const bool attributesKept = c.folder || (kept & c.attributes) == c.attributes;
-            SetClipboardBytes(text);
-            const Tree before = Snapshot({session.Folder()});
-            HANDLE held = INVALID_HANDLE_VALUE;
-            if (c.holdShare != kNotHeld) {
-                held = CreateFileA(path.c_str(), GENERIC_READ, c.holdShare, nullptr, OPEN_EXISTING, 0, nullptr);
-                EXPECT_NE(held, INVALID_HANDLE_VALUE) << "could not hold the file";
-            }
-            EXPECT_TRUE(SaveAs(app, name)) << "the input box did not come and go";
-            if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-            const Outcome o = Compare(before, Snapshot({session.Folder()}), text);
-            tally.Add(c.label, app.Answers(), o, attributesKept ? "" : "Wine did not keep the attributes");
-            if (attributesKept) {
-                EXPECT_TRUE(o.written.empty()) << o.Describe();
-            }
-            if (c.folder) {
-                EXPECT_TRUE(IsFolder(path));
-            }
-        }();
+    App& app = session->Ready();
+    const std::string name = RowName(c.label);
+    const std::string path = session->Out() + "\\" + name + ".txt";
+    if (c.folder) {
+        MakeFolder(path);
+        WriteFileBytes(path + "\\inside.txt", old);
+    } else {
+        ASSERT_TRUE(WriteFileBytes(path, old));
+        if (c.attributes) {
+            // Wine keeps DOS attributes where the file system lets it (in
+            // extended attributes); without them the row would prove nothing.
+            ASSERT_TRUE(SetFileAttributesA(path.c_str(), c.attributes));
+            ASSERT_EQ(GetFileAttributesA(path.c_str()) & c.attributes, c.attributes)
+                << "the file did not keep its attributes";
+        }
     }
-    tally.Finish();
+    SetClipboardBytes(text);
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.holdShare != kNotHeld) {
+        held = CreateFileA(path.c_str(), GENERIC_READ, c.holdShare, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(held, INVALID_HANDLE_VALUE) << "could not hold the file";
+    }
+    EXPECT_TRUE(app.SaveTyped(name, text)) << "the input box did not come and go";
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    const SaveOutcome& o = app.LastSave();
+    Record(c.label, app.Answers(), o);
+    EXPECT_TRUE(o.written.empty()) << o.Describe();
+    if (c.folder) {
+        EXPECT_TRUE(IsFolder(path));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(FaultSuite, Targets, ::testing::ValuesIn(kTargetRows), NameFromLabel());
 
 // Save folders (Set.dat beside the program) that are missing, are not
 // folders, cannot be written, or are blank.
-TEST(FaultSuite, Folders)
-{
-    enum class Where { Nowhere, Out, Desktop };
-    struct Case {
-        const char* label;
-        Bytes value;  // of HH; "<out>" and "<blocker>" stand for folders of the session
-        Where where;
-    };
-    // Running as root, permissions do not stop writes; a file standing where
-    // the folder should be, and /proc, do.
-    const Case cases[] = {
-        {"missing folder", "<out>\\gone", Where::Nowhere},
-        {"a file where the folder should be", "<blocker>", Where::Nowhere},
-        {"a path through a file", "<blocker>\\below", Where::Nowhere},
-        {"unwritable place (Z:\\proc)", "Z:\\proc", Where::Nowhere},
-        {"folder without trailing backslash", "<out>", Where::Out},
-        {"folder with trailing backslash", "<out>\\", Where::Out},
-        {"folder with two trailing backslashes", "<out>\\\\", Where::Out},
-        {"only blanks (desktop)", "   ", Where::Desktop},
-        {"empty (desktop)", "", Where::Desktop},
-    };
-    const Bytes text = "保存目录 folders\r\n";
+enum class Where { Nowhere, Out, Out2, Desktop, OutOrDesktop };
+struct FolderRow {
+    friend void PrintTo(const FolderRow& row, std::ostream* out) { *out << row.label; }
+    const char* label;
+    Bytes value;  // of HH; "<out>" and "<blocker>" stand for folders of the session
+    Where where;
+};
+// Running as root, permissions do not stop writes; a file standing where
+// the folder should be, and /proc, do.
+const FolderRow kFolderRows[] = {
+    {"missing folder", "<out>\\gone", Where::Nowhere},
+    {"a file where the folder should be", "<blocker>", Where::Nowhere},
+    {"a path through a file", "<blocker>\\below", Where::Nowhere},
+    {"unwritable place (Z:\\proc)", "Z:\\proc", Where::Nowhere},
+    {"folder without trailing backslash", "<out>", Where::Out},
+    {"folder with trailing backslash", "<out>\\", Where::Out},
+    {"folder with two trailing backslashes", "<out>\\\\", Where::Out},
+    {"only blanks (desktop)", "   ", Where::Desktop},
+    {"empty (desktop)", "", Where::Desktop},
+};
 
-    Session session("folders");
-    Tally tally("folders");
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        [&] {
-            session.Reset();
-            const std::string blocker = session.Folder() + "\\blocker";
-            MakeFolder(session.Out());
-            WriteFileBytes(blocker, "a file, not a folder");
-            Bytes value = c.value;
-            if (value.rfind("<out>", 0) == 0) value = session.Out() + value.substr(5);
-            if (value.rfind("<blocker>", 0) == 0) value = blocker + value.substr(9);
-            session.WriteSettings(value);
-            EmptyFolder(DesktopFolder());
-            SetClipboardBytes(text);
-            const std::string name = "folder" + std::to_string(++n);
-            const std::vector<std::string> watched{session.Folder(), DesktopFolder()};
-            const Tree before = Snapshot(watched);
-            App& app = session.Start();
-            EXPECT_TRUE(SaveAs(app, name)) << "the input box did not come and go";
-            const std::string expected = c.where == Where::Out       ? session.Out() + "\\" + name + ".txt"
-                                         : c.where == Where::Desktop ? DesktopFolder() + name + ".txt"
-                                                                     : std::string();
-            const Outcome o = Compare(before, Snapshot(watched), text);
-            tally.Add(c.label, app.Answers(), o);
-            if (expected.empty()) {
-                EXPECT_TRUE(o.written.empty()) << o.Describe();
-            } else {
-                EXPECT_EQ(ReadFileBytes(expected), text);
-                EXPECT_EQ(o.written.size(), 1u) << o.Describe();
-            }
-            if (value == "Z:\\proc") {
-                EXPECT_EQ(GetFileAttributesA(("Z:\\proc\\" + name + ".txt").c_str()), INVALID_FILE_ATTRIBUTES);
-            }
-        }();
+class Folders : public FaultGroup<FolderRow> {
+public:
+    static void SetUpTestSuite() { Open("folders", "folders"); }
+};
+
+TEST_P(Folders, SurvivesAndLosesNothing)
+{
+    const FolderRow& c = GetParam();
+    const Bytes text = "保存目录 folders\r\n";
+    session->Reset();
+    const std::string blocker = session->Folder() + "\\blocker";
+    MakeFolder(session->Out());
+    WriteFileBytes(blocker, "a file, not a folder");
+    Bytes value = c.value;
+    if (value.rfind("<out>", 0) == 0) value = session->Out() + value.substr(5);
+    if (value.rfind("<blocker>", 0) == 0) value = blocker + value.substr(9);
+    session->WriteSettings(value);
+    EmptyFolder(DesktopFolder());
+    SetClipboardBytes(text);
+    const std::string name = RowName(c.label);
+    // From before the start: the program reads the odd Set.dat then.
+    FolderWatch watch({session->Folder(), DesktopFolder()});
+    watch.Look();
+    App& app = session->Start();
+    EXPECT_TRUE(app.SaveTyped(name, text)) << "the input box did not come and go";
+    const std::string expected = c.where == Where::Out       ? session->Out() + "\\" + name + ".txt"
+                                 : c.where == Where::Desktop ? DesktopFolder() + name + ".txt"
+                                                             : std::string();
+    const SaveOutcome o = watch.Since(text);
+    Record(c.label, app.Answers(), o);
+    if (expected.empty()) {
+        EXPECT_TRUE(o.written.empty()) << o.Describe();
+    } else {
+        EXPECT_EQ(ReadFileBytes(expected), text);
+        EXPECT_EQ(o.written.size(), 1u) << o.Describe();
     }
-    tally.Finish();
+    if (value == "Z:\\proc") {
+        EXPECT_EQ(GetFileAttributesA(("Z:\\proc\\" + name + ".txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(FaultSuite, Folders, ::testing::ValuesIn(kFolderRows), NameFromLabel());
 
 // The clipboard busy, holding no text, holding text with a zero byte, or a
 // lot of text.
-TEST(FaultSuite, Clipboard)
-{
-    const Bytes text = "剪贴板 clipboard\r\n";
-    const Bytes old = "旧的内容 must stay\r\n";
-    const Bytes big = Pattern(64u << 20, 'B');
-    // Brief: held for 100 ms from a click that saves under the time, shorter
-    // than the program's retries. Long: held for 1.5 s from the moment the
-    // input box has gone, when the save starts.
-    enum class Hold { None, Brief, Long };
-    struct Case {
-        const char* label;
-        std::function<bool()> fill;     // puts something on the clipboard
-        Hold hold;
-        bool existing;                  // a file of the typed name exists beforehand
-        std::optional<Bytes> expected;  // the saved file; nothing means no file written
-    };
-    auto putText = [&] {
-        SetClipboardBytes(text);
-        return true;
-    };
-    const Case cases[] = {
-        {"held by another program for 100 ms", putText, Hold::Brief, false, text},
-        {"held by another program for 1.5 s, file exists", putText, Hold::Long, true, std::nullopt},
-        {"held by another program for 1.5 s, no file", putText, Hold::Long, false, std::nullopt},
-        {"only a picture (CF_DIB)", PutPictureAsDib, Hold::None, false, Bytes()},
-        {"only a picture (CF_DIB), file exists", PutPictureAsDib, Hold::None, true, std::nullopt},
-        {"only a picture (CF_BITMAP)", PutPictureAsBitmap, Hold::None, false, Bytes()},
-        {"only copied files (CF_HDROP)", PutCopiedFiles, Hold::None, false, Bytes()},
-        {"text with a zero byte",
-         [&] {
-             SetClipboardBytes(Bytes("before\0after", 12));
-             return true;
-         },
-         Hold::None, false, Bytes("before")},
-        {"64 MB of text",
-         [&] {
-             SetClipboardBytes(big);
-             return true;
-         },
-         Hold::None, false, big},
-    };
+const Bytes kClipText = "剪贴板 clipboard\r\n";
 
-    Session session("clipboard");
-    MakeFolder(session.Out());
-    session.WriteSettings(session.Out());
-    Tally tally("clipboard");
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        [&] {
-            App& app = session.Ready();
-            EmptyFolder(session.Out());
-            const std::string name = "clip" + std::to_string(++n);
-            const std::string path = session.Out() + "\\" + name + ".txt";
-            if (c.existing) {
-                ASSERT_TRUE(WriteFileBytes(path, old));
-            }
-            ASSERT_TRUE(c.fill()) << "could not fill the clipboard";
-            const Tree before = Snapshot({session.Out()});
-            std::string note;
-            bool timely = true;
-            if (c.hold == Hold::Brief) {
-                ClipboardHolder holder;
-                EXPECT_TRUE(holder.Held()) << "the test could not hold the clipboard";
-                holder.ReleaseAfter(100);
-                EXPECT_TRUE(SaveNamedByTime(app)) << "the click was not handled";
-                const ULONGLONG held = holder.HeldAfterReleaseCallMs();
-                // A busy machine may keep the holder from letting go in time.
-                timely = held < 200;
-                note = "held " + std::to_string(held) + " ms after the click";
-            } else {
-                std::unique_ptr<ClipboardHolder> holder;
-                EXPECT_TRUE(SaveAs(
-                    app, name, [&] { if (c.hold == Hold::Long) holder = std::make_unique<ClipboardHolder>(); },
-                    [&] { if (holder) holder->ReleaseAfter(1500); }))
-                    << "the input box did not come and go";
-                if (holder) {
-                    EXPECT_TRUE(holder->Held()) << "the test could not hold the clipboard";
-                }
-            }  // the other program has let go here
-            const Outcome o = Compare(before, Snapshot({session.Out()}), c.expected.value_or(text));
-            tally.Add(c.label, app.Answers(), o, note);
-            if (c.hold == Hold::Brief) {
-                if (timely) {
-                    EXPECT_EQ(o.written.size(), 1u) << o.Describe();
-                }
-            } else if (c.expected) {
-                const std::optional<Bytes> got = ReadFileBytes(path);
-                ASSERT_TRUE(got.has_value()) << "no file";
-                EXPECT_EQ(got->size(), c.expected->size());
-                EXPECT_TRUE(*got == *c.expected) << "the bytes differ";
-            } else {
-                EXPECT_TRUE(o.written.empty()) << o.Describe();
-                if (c.existing) {
-                    EXPECT_EQ(ReadFileBytes(path), old);
-                }
-            }
-        }();
-    }
-    EmptyFolder(session.Out());  // 64 MB
-    tally.Finish();
+const Bytes& BigText()
+{
+    static const Bytes big = Pattern(64u << 20, 'B');
+    return big;
 }
+
+bool PutText()
+{
+    SetClipboardBytes(kClipText);
+    return true;
+}
+
+bool PutTextWithZero()
+{
+    SetClipboardBytes(Bytes("before\0after", 12));
+    return true;
+}
+
+bool PutBigText()
+{
+    SetClipboardBytes(BigText());
+    return true;
+}
+
+Bytes ClipText() { return kClipText; }
+Bytes EmptyFile() { return Bytes(); }
+Bytes BeforeTheZero() { return "before"; }
+Bytes Big() { return BigText(); }
+
+// Brief: held for 100 ms from a click that saves under the time, shorter
+// than the program's retries. Long: held for 1.5 s from the moment the
+// input box has gone, when the save starts.
+enum class Hold { None, Brief, Long };
+struct ClipboardRow {
+    friend void PrintTo(const ClipboardRow& row, std::ostream* out) { *out << row.label; }
+    const char* label;
+    bool (*fill)();      // puts something on the clipboard
+    Hold hold;
+    bool existing;       // a file of the typed name exists beforehand
+    Bytes (*expected)();  // the saved file; null means no file written
+};
+const ClipboardRow kClipboardRows[] = {
+    {"held by another program for 100 ms", PutText, Hold::Brief, false, ClipText},
+    {"held by another program for 1.5 s, file exists", PutText, Hold::Long, true, nullptr},
+    {"held by another program for 1.5 s, no file", PutText, Hold::Long, false, nullptr},
+    {"only a picture (CF_DIB)", PutPictureAsDib, Hold::None, false, EmptyFile},
+    {"only a picture (CF_DIB), file exists", PutPictureAsDib, Hold::None, true, nullptr},
+    {"only a picture (CF_BITMAP)", PutPictureAsBitmap, Hold::None, false, EmptyFile},
+    {"only copied files (CF_HDROP)", PutCopiedFiles, Hold::None, false, EmptyFile},
+    {"text with a zero byte", PutTextWithZero, Hold::None, false, BeforeTheZero},
+    {"64 MB of text", PutBigText, Hold::None, false, Big},
+};
+
+class Clipboard : public FaultGroup<ClipboardRow> {
+public:
+    static void SetUpTestSuite()
+    {
+        Open("clipboard", "clipboard");
+        MakeFolder(session->Out());
+        session->WriteSettings(session->Out());
+    }
+    static void TearDownTestSuite()
+    {
+        EmptyFolder(session->Out());  // 64 MB
+        FaultGroup::TearDownTestSuite();
+    }
+};
+
+TEST_P(Clipboard, SurvivesAndLosesNothing)
+{
+    const ClipboardRow& c = GetParam();
+    const Bytes old = "旧的内容 must stay\r\n";
+    App& app = session->Ready();
+    EmptyFolder(session->Out());
+    const std::string name = RowName(c.label);
+    const std::string path = session->Out() + "\\" + name + ".txt";
+    if (c.existing) {
+        ASSERT_TRUE(WriteFileBytes(path, old));
+    }
+    ASSERT_TRUE(c.fill()) << "could not fill the clipboard";
+    const std::optional<Bytes> expected = c.expected ? std::optional<Bytes>(c.expected()) : std::nullopt;
+    const Bytes saved = expected.value_or(kClipText);
+    std::string note;
+    bool timely = true;
+    if (c.hold == Hold::Brief) {
+        ClipboardHolder holder;
+        EXPECT_TRUE(holder.Held()) << "the test could not hold the clipboard";
+        holder.ReleaseAfter(100);
+        EXPECT_TRUE(app.SaveByTime(saved)) << "the click was not handled";
+        const ULONGLONG held = holder.HeldAfterReleaseCallMs();
+        // A busy machine may keep the holder from letting go in time.
+        timely = held < 200;
+        note = "held " + std::to_string(held) + " ms after the click";
+    } else {
+        std::unique_ptr<ClipboardHolder> holder;
+        EXPECT_TRUE(app.SaveTyped(
+            name, saved, [&] { if (c.hold == Hold::Long) holder = std::make_unique<ClipboardHolder>(); },
+            [&] { if (holder) holder->ReleaseAfter(1500); }))
+            << "the input box did not come and go";
+        if (holder) {
+            EXPECT_TRUE(holder->Held()) << "the test could not hold the clipboard";
+        }
+    }  // the other program has let go here
+    const SaveOutcome& o = app.LastSave();
+    Record(c.label, app.Answers(), o, note);
+    if (c.hold == Hold::Brief) {
+        if (timely) {
+            EXPECT_EQ(o.written.size(), 1u) << o.Describe();
+        }
+    } else if (expected) {
+        const std::optional<Bytes> got = ReadFileBytes(path);
+        ASSERT_TRUE(got.has_value()) << "no file";
+        EXPECT_EQ(got->size(), expected->size());
+        EXPECT_TRUE(*got == *expected) << "the bytes differ";
+    } else {
+        EXPECT_TRUE(o.written.empty()) << o.Describe();
+        if (c.existing) {
+            EXPECT_EQ(ReadFileBytes(path), old);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FaultSuite, Clipboard, ::testing::ValuesIn(kClipboardRows), NameFromLabel());
 
 // Set.dat that cannot be read, is a folder, holds an overlong value, or cannot
 // be written when the settings window stores a folder.
-TEST(FaultSuite, SettingsFile)
+struct SettingsFileRow {
+    friend void PrintTo(const SettingsFileRow& row, std::ostream* out) { *out << row.label; }
+    const char* label;
+    std::optional<Bytes> value;  // of HH, "<out>" standing for the first folder; none: Set.dat is a folder
+    DWORD attributes;            // of Set.dat
+    DWORD holdShare;             // the test holds Set.dat open with this sharing, or not at all
+    bool letGoAfterStart;        // ...only while the program starts
+    Where atStart;               // where a save right after the start goes
+    bool store;                  // then "保存设置" stores the second folder...
+    Where afterStore;            // ...and a save goes there
+};
+const SettingsFileRow kSettingsFileRows[] = {
+    {"held open without sharing while the program starts", Bytes("<out>"), 0, 0, true, Where::OutOrDesktop, false,
+     Where::Nowhere},
+    {"a folder named Set.dat, then 保存设置", std::nullopt, 0, kNotHeld, false, Where::Desktop, true, Where::Out2},
+    {"value of 12000 bytes", "<out>\\" + Bytes(12000, 'v'), 0, kNotHeld, false, Where::Nowhere, false,
+     Where::Nowhere},
+    {"read-only, then 保存设置", Bytes("<out>"), FILE_ATTRIBUTE_READONLY, kNotHeld, false, Where::Out, true,
+     Where::Out2},
+    {"held open by another program (reads shared), then 保存设置", Bytes("<out>"), 0, FILE_SHARE_READ, false,
+     Where::Out, true, Where::Out2},
+};
+
+class SettingsFile : public FaultGroup<SettingsFileRow> {
+public:
+    static void SetUpTestSuite() { Open("Set.dat", "setdat"); }
+};
+
+TEST_P(SettingsFile, SurvivesAndLosesNothing)
 {
-    enum class Where { Nowhere, Out, Out2, Desktop, OutOrDesktop };
-    constexpr DWORD kNotHeld = ~0u;
-    struct Case {
-        const char* label;
-        std::optional<Bytes> value;  // of HH, "<out>" standing for the first folder; none: Set.dat is a folder
-        DWORD attributes;            // of Set.dat
-        DWORD holdShare;             // the test holds Set.dat open with this sharing, or not at all
-        bool letGoAfterStart;        // ...only while the program starts
-        Where atStart;               // where a save right after the start goes
-        bool store;                  // then "保存设置" stores the second folder...
-        Where afterStore;            // ...and a save goes there
-    };
-    const Case cases[] = {
-        {"held open without sharing while the program starts", Bytes("<out>"), 0, 0, true, Where::OutOrDesktop,
-         false, Where::Nowhere},
-        {"a folder named Set.dat, then 保存设置", std::nullopt, 0, kNotHeld, false, Where::Desktop, true, Where::Out2},
-        {"value of 12000 bytes", "<out>\\" + Bytes(12000, 'v'), 0, kNotHeld, false, Where::Nowhere, false,
-         Where::Nowhere},
-        {"read-only, then 保存设置", Bytes("<out>"), FILE_ATTRIBUTE_READONLY, kNotHeld, false, Where::Out, true,
-         Where::Out2},
-        {"held open by another program (reads shared), then 保存设置", Bytes("<out>"), 0, FILE_SHARE_READ, false,
-         Where::Out, true, Where::Out2},
-    };
+    const SettingsFileRow& c = GetParam();
     const Bytes text = "配置文件 settings\r\n";
+    session->Reset();
+    const std::string desktop = DesktopFolder();
+    const std::string settingsFile = session->SettingsFile();
+    EmptyFolder(desktop);
+    const std::string out = session->Out();
+    const std::string out2 = session->Out() + "2";
+    MakeFolder(out);
+    MakeFolder(out2);
+    SetClipboardBytes(text);
+    auto folderOf = [&](Where w) {
+        return w == Where::Out ? out + "\\" : w == Where::Out2 ? out2 + "\\" : w == Where::Desktop ? desktop : "";
+    };
+    // Where a save under `name` went, checked against `expected`.
+    auto check = [&](const std::string& name, Where expected, std::string& note) {
+        const bool inOut = ReadFileBytes(out + "\\" + name + ".txt") == text;
+        const bool onDesktop = ReadFileBytes(desktop + name + ".txt") == text;
+        if (expected == Where::OutOrDesktop) {
+            EXPECT_TRUE(inOut || onDesktop) << name << " went nowhere";
+            note += inOut ? "Wine still read Set.dat. " : "Set.dat unreadable: desktop used. ";
+        } else if (expected != Where::Nowhere) {
+            EXPECT_EQ(ReadFileBytes(folderOf(expected) + name + ".txt"), text) << name << " is not where it belongs";
+        }
+    };
 
-    Session session("setdat");
-    Tally tally("Set.dat");
-    const std::string desktop = WithoutTrailingBackslash(DesktopFolder());
-    const std::string settingsFile = session.SettingsFile();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        [&] {
-            session.Reset();
-            EmptyFolder(desktop);
-            const std::string out = session.Out();
-            const std::string out2 = session.Out() + "2";
-            MakeFolder(out);
-            MakeFolder(out2);
-            SetClipboardBytes(text);
-            auto folderOf = [&](Where w) {
-                return w == Where::Out ? out : w == Where::Out2 ? out2 : w == Where::Desktop ? desktop : "";
-            };
-            // Where a save under `name` went, checked against `expected`.
-            auto check = [&](const std::string& name, Where expected, std::string& note) {
-                const bool inOut = ReadFileBytes(out + "\\" + name + ".txt") == text;
-                const bool onDesktop = ReadFileBytes(desktop + "\\" + name + ".txt") == text;
-                if (expected == Where::OutOrDesktop) {
-                    EXPECT_TRUE(inOut || onDesktop) << name << " went nowhere";
-                    note += inOut ? "Wine still read Set.dat. " : "Set.dat unreadable: desktop used. ";
-                } else if (expected != Where::Nowhere) {
-                    EXPECT_EQ(ReadFileBytes(folderOf(expected) + "\\" + name + ".txt"), text)
-                        << name << " is not where it belongs";
-                }
-            };
-
-            if (c.value) {
-                Bytes value = *c.value;
-                if (value.rfind("<out>", 0) == 0) value = out + value.substr(5);
-                session.WriteSettings(value);
-            } else {
-                ASSERT_TRUE(CreateDirectoryA(settingsFile.c_str(), nullptr));
-            }
-            if (c.attributes) SetFileAttributesA(settingsFile.c_str(), c.attributes);
-            // Wine running as root may write a read-only file all the same.
-            const HANDLE probe = CreateFileA(settingsFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                             nullptr, OPEN_EXISTING, 0, nullptr);
-            const bool writable = probe != INVALID_HANDLE_VALUE;
-            if (writable) CloseHandle(probe);
-            const std::optional<Bytes> settingsBefore = ReadFileBytes(settingsFile);
-            Tree before = Snapshot({session.Folder(), desktop});
-
-            HANDLE held = INVALID_HANDLE_VALUE;
-            if (c.holdShare != kNotHeld) {
-                held = CreateFileA(settingsFile.c_str(), GENERIC_READ, c.holdShare, nullptr, OPEN_EXISTING, 0, nullptr);
-                EXPECT_NE(held, INVALID_HANDLE_VALUE) << "could not hold Set.dat";
-            }
-            App& app = session.Start();
-            if (held != INVALID_HANDLE_VALUE && c.letGoAfterStart) {
-                CloseHandle(held);
-                held = INVALID_HANDLE_VALUE;
-            }
-            std::string note;
-            EXPECT_TRUE(SaveAs(app, "start")) << "the input box did not come and go";
-            check("start", c.atStart, note);
-            if (c.store) {
-                EXPECT_TRUE(StoreFolderThroughSettings(app, out2)) << "the settings window did not close";
-                EXPECT_TRUE(SaveAs(app, "stored")) << "the input box did not come and go";
-                check("stored", c.afterStore, note);
-            }
-            if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-
-            Tree after = Snapshot({session.Folder(), desktop});
-            if (!c.value) {
-                EXPECT_TRUE(IsFolder(settingsFile)) << "Set.dat is no longer a folder";
-            } else if (c.store && (c.attributes & FILE_ATTRIBUTE_READONLY) && writable) {
-                // Not the program's doing: the platform let the write through.
-                note += "Wine let root write the read-only Set.dat. ";
-                before.erase(settingsFile);
-                after.erase(settingsFile);
-            } else {
-                EXPECT_EQ(ReadFileBytes(settingsFile), settingsBefore) << "Set.dat changed";
-                if (c.store) note += "Set.dat kept its bytes. ";
-            }
-            const Outcome o = Compare(before, after, text);
-            tally.Add(c.label, app.Answers(), o, note);
-            if (c.atStart == Where::Nowhere && !c.store) {
-                EXPECT_TRUE(o.written.empty()) << o.Describe();
-            }
-        }();
+    if (c.value) {
+        Bytes value = *c.value;
+        if (value.rfind("<out>", 0) == 0) value = out + value.substr(5);
+        session->WriteSettings(value);
+    } else {
+        ASSERT_TRUE(CreateDirectoryA(settingsFile.c_str(), nullptr));
     }
-    tally.Finish();
+    if (c.attributes) SetFileAttributesA(settingsFile.c_str(), c.attributes);
+    // Wine running as root may write a read-only file all the same.
+    const HANDLE probe = CreateFileA(settingsFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+    const bool writable = probe != INVALID_HANDLE_VALUE;
+    if (writable) CloseHandle(probe);
+    const std::optional<Bytes> settingsBefore = ReadFileBytes(settingsFile);
+    // From before the start, over both saves and the storing in between.
+    FolderWatch watch({session->Folder(), desktop});
+    watch.Look();
+
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.holdShare != kNotHeld) {
+        held = CreateFileA(settingsFile.c_str(), GENERIC_READ, c.holdShare, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(held, INVALID_HANDLE_VALUE) << "could not hold Set.dat";
+    }
+    App& app = session->Start();
+    if (held != INVALID_HANDLE_VALUE && c.letGoAfterStart) {
+        CloseHandle(held);
+        held = INVALID_HANDLE_VALUE;
+    }
+    std::string note;
+    EXPECT_TRUE(app.SaveTyped("start", text)) << "the input box did not come and go";
+    check("start", c.atStart, note);
+    if (c.store) {
+        EXPECT_TRUE(StoreFolderThroughSettings(app, out2)) << "the settings window did not close";
+        EXPECT_TRUE(app.SaveTyped("stored", text)) << "the input box did not come and go";
+        check("stored", c.afterStore, note);
+    }
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+    if (!c.value) {
+        EXPECT_TRUE(IsFolder(settingsFile)) << "Set.dat is no longer a folder";
+    } else if (c.store && (c.attributes & FILE_ATTRIBUTE_READONLY) && writable) {
+        // Not the program's doing: the platform let the write through. Set.dat
+        // gets its old bytes back so that the watch does not count it.
+        note += "Wine let root write the read-only Set.dat. ";
+        EXPECT_TRUE(WriteFileBytes(settingsFile, settingsBefore.value_or(Bytes())));
+    } else {
+        EXPECT_EQ(ReadFileBytes(settingsFile), settingsBefore) << "Set.dat changed";
+        if (c.store) note += "Set.dat kept its bytes. ";
+    }
+    const SaveOutcome o = watch.Since(text);
+    Record(c.label, app.Answers(), o, note);
+    if (c.atStart == Where::Nowhere && !c.store) {
+        EXPECT_TRUE(o.written.empty()) << o.Describe();
+    }
 }
+
+// The labels name the button in Chinese; GoogleTest takes ASCII names only.
+INSTANTIATE_TEST_SUITE_P(FaultSuite, SettingsFile, ::testing::ValuesIn(kSettingsFileRows),
+                         [](const ::testing::TestParamInfo<SettingsFileRow>& info) {
+                             return RowName(info.param.label) + (info.param.store ? "SaveSettings" : "");
+                         });
 
 // Many saves and many openings of the settings window: the program must not
 // pile up objects or memory, and must still answer.
-TEST(FaultSuite, Load)
-{
-    const Bytes text = "负载 load\r\n";
-    Session session("load");
-    MakeFolder(session.Out());
-    session.WriteSettings(session.Out());
-    App& app = session.Start();
-    SetClipboardBytes(text);
-    Tally tally("load");
+struct LoadRow {
+    friend void PrintTo(const LoadRow& row, std::ostream* out) { *out << row.label; }
+    const char* label;
+    bool settings;  // opens the settings window `times` times; else clicks "粘贴至文本文件"
+    int times;
+};
+const LoadRow kLoadRows[] = {
+    {"200 clicks in quick succession", false, 200},
+    {"30 openings of the settings window", true, 30},
+};
+
+class Load : public FaultGroup<LoadRow> {
+public:
+    static void SetUpTestSuite()
+    {
+        Open("load", "load");
+        MakeFolder(session->Out());
+        session->WriteSettings(session->Out());
+    }
+
+protected:
+    static constexpr const char* kText = "负载 load\r\n";
 
     // Posted in a row; the message loop comes back only after all of them.
-    auto clicks = [&](int count) {
+    static bool Clicks(const App& app, int count)
+    {
         for (int i = 0; i < count; ++i) PostMessageA(app.PasteButton(), BM_CLICK, 0, 0);
         return app.WaitForMessageLoop(90000);
-    };
-    auto settingsCycles = [&](int count) {
+    }
+    static bool SettingsCycles(const App& app, int count)
+    {
         for (int i = 0; i < count; ++i) {
             const HWND settings = app.OpenSettings(kLong);
             if (!settings) return false;
@@ -768,103 +826,133 @@ TEST(FaultSuite, Load)
             if (!WaitUntil([&] { return !IsWindow(settings) && IsWindowEnabled(app.Main()); }, kLong)) return false;
         }
         return true;
-    };
-    auto check = [&](const std::string& label, const Usage& from, const Usage& to, const Tree& before) {
-        // Clicks within one second share a name and write the same bytes, so
-        // the files in the folder are few.
-        tally.Add(label, app.Answers(), Compare(before, Snapshot({session.Out()}), text),
-                  std::to_string(FileNamesIn(session.Out()).size()) + " files in the folder; " + Describe(from) +
-                      " -> " + Describe(to));
-        // Some noise is allowed: Wine's own caches and heap grow in steps.
-        EXPECT_LE(to.gdiObjects, from.gdiObjects + 2);
-        EXPECT_LE(to.userObjects, from.userObjects + 2);
-        EXPECT_LE(to.privateBytes, from.privateBytes + (1u << 20));
-    };
+    }
+    inline static DWORD warmed = 0;  // the program that had its warm-up round
+};
 
+TEST_P(Load, SurvivesAndLosesNothing)
+{
+    const LoadRow& c = GetParam();
+    App& app = session->Ready();
+    SetClipboardBytes(kText);
     // A warm-up round first, so that one-time allocations do not count.
-    ASSERT_TRUE(clicks(20));
-    ASSERT_TRUE(settingsCycles(2));
-    const Usage warm = UsageOf(app.Process());
-    if (warm.gdiObjects == 0 && warm.userObjects == 0)
-        std::printf("[faults]   load: GetGuiResources gives 0 here (a stub in Wine); private bytes are the measure\n");
-    EXPECT_GT(warm.privateBytes, 0u) << "no memory figure for the program";
-
-    Tree before = Snapshot({session.Out()});
-    EXPECT_TRUE(clicks(200)) << "the clicks were not all handled";
-    const Usage afterClicks = UsageOf(app.Process());
-    check("200 clicks in quick succession", warm, afterClicks, before);
-
-    before = Snapshot({session.Out()});
-    EXPECT_TRUE(settingsCycles(30)) << "the settings window did not open and close";
-    check("30 openings of the settings window", afterClicks, UsageOf(app.Process()), before);
-    tally.Finish();
+    if (app.Pid() != warmed) {
+        ASSERT_TRUE(Clicks(app, 20));
+        ASSERT_TRUE(SettingsCycles(app, 2));
+        warmed = app.Pid();
+    }
+    const GuiCounts counted = GuiResourcesCounted();
+    const Usage from = UsageOf(app);
+    EXPECT_GT(from.privateBytes, 0u) << "no memory figure for the program";
+    // The settings window is no save, but must not touch a file either.
+    const bool done =
+        app.Save(kText, [&] { return c.settings ? SettingsCycles(app, c.times) : Clicks(app, c.times); });
+    EXPECT_TRUE(done) << (c.settings ? "the settings window did not open and close"
+                                     : "the clicks were not all handled");
+    const Usage to = UsageOf(app);
+    // Clicks within one second share a name and write the same bytes, so
+    // the files in the folder are few.
+    Record(c.label, app.Answers(), app.LastSave(),
+           std::to_string(FileNamesIn(session->Out()).size()) + " files in the folder; " + Describe(from) + " -> " +
+               Describe(to));
+    // Some noise is allowed: Wine's own caches and heap grow in steps.
+    if (counted.gdi) {
+        EXPECT_LE(to.gdiObjects, from.gdiObjects + 2);
+    }
+    if (counted.user) {
+        EXPECT_LE(to.userObjects, from.userObjects + 2);
+    }
+    EXPECT_LE(to.windows, from.windows) << "windows were left behind";
+    EXPECT_LE(to.privateBytes, from.privateBytes + (1u << 20));
 }
 
-// A drive that fills up. It needs a tiny drive (scripts/faults.sh mounts a
-// 1 MB one as S:); elsewhere the group is skipped.
-TEST(FaultSuite, DiskFull)
+INSTANTIATE_TEST_SUITE_P(FaultSuite, Load, ::testing::ValuesIn(kLoadRows), NameFromLabel());
+
+// A drive that fills up. It needs a tiny drive (scripts/faults.sh and
+// scripts/test.sh mount a 1 MB one as S:); elsewhere the group is skipped.
+struct DiskRow {
+    friend void PrintTo(const DiskRow& row, std::ostream* out) { *out << row.label; }
+    const char* label;
+    std::size_t existing;  // bytes of a file of that name beforehand, or 0
+    std::size_t size;      // bytes on the clipboard
+    bool fits;
+};
+const DiskRow kDiskRows[] = {
+    {"new file larger than the drive", 0, 2u << 20, false},
+    {"replacement larger than the room left", 600u << 10, 600u << 10, false},
+    {"replacement that fits", 200u << 10, 300u << 10, true},
+    {"new file that fits", 0, 100u << 10, true},
+};
+
+// The small drive's root with a trailing backslash, or empty without one.
+std::string SmallDriveRoot()
 {
     const char* drive = std::getenv("CLIPTEXT_SMALL_DRIVE");
-    if (!drive || !*drive)
-        GTEST_SKIP() << "CLIPTEXT_SMALL_DRIVE is not set; scripts/faults.sh provides a 1 MB drive for this group";
-    std::string root = drive;
-    if (root.back() != '\\') root += '\\';
-    const std::string folder = root + "faults";
-    MakeFolder(folder);
-    EmptyFolder(folder);
-    ULARGE_INTEGER total{};
-    ASSERT_TRUE(GetDiskFreeSpaceExA(root.c_str(), nullptr, &total, nullptr)) << "no drive " << root;
-    ASSERT_LE(total.QuadPart, 4u << 20) << root << " is not a small drive";
-
-    struct Case {
-        const char* label;
-        std::size_t existing;  // bytes of a file of that name beforehand, or 0
-        std::size_t size;      // bytes on the clipboard
-        bool fits;
-    };
-    const Case cases[] = {
-        {"new file larger than the drive", 0, 2u << 20, false},
-        {"replacement larger than the room left", 600u << 10, 600u << 10, false},
-        {"replacement that fits", 200u << 10, 300u << 10, true},
-        {"new file that fits", 0, 100u << 10, true},
-    };
-
-    Session session("disk");
-    session.WriteSettings(folder);
-    Tally tally("disk full");
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        [&] {
-            App& app = session.Ready();
-            EmptyFolder(folder);
-            const std::string name = "disk" + std::to_string(++n);
-            const std::string path = folder + "\\" + name + ".txt";
-            const Bytes old = Pattern(c.existing, 'o');
-            if (c.existing) {
-                ASSERT_TRUE(WriteFileBytes(path, old)) << "could not prepare the old file";
-            }
-            const Bytes text = Pattern(c.size, 'n');
-            SetClipboardBytes(text);
-            ULARGE_INTEGER free{};
-            GetDiskFreeSpaceExA(root.c_str(), &free, nullptr, nullptr);
-            const Tree before = Snapshot({folder, session.Folder()});
-            EXPECT_TRUE(SaveAs(app, name)) << "the input box did not come and go";
-            const Outcome o = Compare(before, Snapshot({folder, session.Folder()}), text);
-            tally.Add(c.label, app.Answers(), o,
-                      std::to_string(free.QuadPart / 1024) + " KB free, " + std::to_string(c.size / 1024) +
-                          " KB to save");
-            if (c.fits) {
-                EXPECT_TRUE(ReadFileBytes(path) == text) << "not saved exactly";
-            } else {
-                EXPECT_TRUE(o.written.empty()) << o.Describe();
-                EXPECT_EQ(FileNamesIn(folder).size(), c.existing ? 1u : 0u);
-                if (c.existing) {
-                    EXPECT_TRUE(ReadFileBytes(path) == old) << "the old file changed";
-                }
-            }
-        }();
-    }
-    EmptyFolder(folder);
-    tally.Finish();
+    std::string root = drive ? drive : "";
+    if (!root.empty() && root.back() != '\\') root += '\\';
+    return root;
 }
+
+class DiskFull : public FaultGroup<DiskRow> {
+public:
+    static void SetUpTestSuite()
+    {
+        Open("disk full", "disk");
+        if (SmallDriveRoot().empty()) return;
+        session->WriteSettings(Folder());
+        session->Watch(Folder());
+    }
+    static void TearDownTestSuite()
+    {
+        if (!SmallDriveRoot().empty()) EmptyFolder(Folder());
+        FaultGroup::TearDownTestSuite();
+    }
+
+protected:
+    static std::string Folder() { return SmallDriveRoot() + "faults"; }
+
+    void SetUp() override
+    {
+        if (SmallDriveRoot().empty())
+            GTEST_SKIP() << "CLIPTEXT_SMALL_DRIVE is not set; scripts/faults.sh provides a 1 MB drive for this group";
+        MakeFolder(Folder());
+        EmptyFolder(Folder());
+        ULARGE_INTEGER total{};
+        ASSERT_TRUE(GetDiskFreeSpaceExA(SmallDriveRoot().c_str(), nullptr, &total, nullptr))
+            << "no drive " << SmallDriveRoot();
+        ASSERT_LE(total.QuadPart, 4u << 20) << SmallDriveRoot() << " is not a small drive";
+    }
+};
+
+TEST_P(DiskFull, SurvivesAndLosesNothing)
+{
+    const DiskRow& c = GetParam();
+    App& app = session->Ready();
+    const std::string name = RowName(c.label);
+    const std::string path = Folder() + "\\" + name + ".txt";
+    const Bytes old = Pattern(c.existing, 'o');
+    if (c.existing) {
+        ASSERT_TRUE(WriteFileBytes(path, old)) << "could not prepare the old file";
+    }
+    const Bytes text = Pattern(c.size, 'n');
+    SetClipboardBytes(text);
+    ULARGE_INTEGER free{};
+    GetDiskFreeSpaceExA(SmallDriveRoot().c_str(), &free, nullptr, nullptr);
+    EXPECT_TRUE(app.SaveTyped(name, text)) << "the input box did not come and go";
+    const SaveOutcome& o = app.LastSave();
+    Record(c.label, app.Answers(), o,
+           std::to_string(free.QuadPart / 1024) + " KB free, " + std::to_string(c.size / 1024) + " KB to save");
+    if (c.fits) {
+        EXPECT_TRUE(ReadFileBytes(path) == text) << "not saved exactly";
+    } else {
+        EXPECT_TRUE(o.written.empty()) << o.Describe();
+        EXPECT_EQ(FileNamesIn(Folder()).size(), c.existing ? 1u : 0u);
+        if (c.existing) {
+            EXPECT_TRUE(ReadFileBytes(path) == old) << "the old file changed";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FaultSuite, DiskFull, ::testing::ValuesIn(kDiskRows), NameFromLabel());
+
+}  // namespace
