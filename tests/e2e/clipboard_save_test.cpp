@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -112,14 +113,6 @@ bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 
 // --- driving the program -----------------------------------------------------
 
-// A click on the paste button with 定义文件名 not ticked; returns when the
-// program has handled it (the save runs inside the click).
-void ClickPaste(const App& app)
-{
-    DWORD_PTR ignored = 0;
-    ASSERT_TRUE(SendMessageTimeoutA(app.PasteButton(), BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &ignored));
-}
-
 HWND ChildWithClass(HWND parent, const char* className)
 {
     for (HWND c : ChildrenOf(parent))
@@ -160,14 +153,23 @@ void WaitForBoxToClose(const App& app, HWND box)
     ASSERT_TRUE(app.WaitForMessageLoop(kSlow)) << "the click did not end";
 }
 
-// A save under a typed name, confirmed with the confirm button.
-void SaveNamed(const App& app, const std::wstring& name)
+void ClickConfirm(HWND box) { PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); }
+
+// A save under a name typed into the input box, which `close` then closes
+// (confirmed with the confirm button unless told otherwise); checked by the
+// folder watch, `saved` being what a file written must hold.
+void SaveNamed(App& app, const std::wstring& name, const Bytes& saved,
+               const std::function<void(HWND box)>& close = ClickConfirm)
 {
-    const HWND box = OpenInputBox(app);
-    ASSERT_TRUE(box) << "the input box did not open";
-    TypeName(box, name);
-    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-    WaitForBoxToClose(app, box);
+    ASSERT_TRUE(app.Save(saved, [&] {
+        const HWND box = OpenInputBox(app);
+        EXPECT_TRUE(box) << "the input box did not open";
+        if (!box) return false;
+        TypeName(box, name);
+        close(box);
+        WaitForBoxToClose(app, box);
+        return !::testing::Test::HasFatalFailure();
+    }));
 }
 
 // Every test starts from an empty desktop (the default save folder) and must
@@ -207,7 +209,7 @@ TEST_F(SaveTest, TimeNamedFileLandsOnTheDesktopUnderTheClickTime)
     SetClipboardBytes("中文\r\nabc");
     SYSTEMTIME before, after;
     GetLocalTime(&before);
-    ClickPaste(app);
+    ASSERT_TRUE(app.SaveByTime("中文\r\nabc"));
     GetLocalTime(&after);
 
     // The desktop folder ends with a backslash, so the path holds two in a row.
@@ -235,7 +237,7 @@ TEST_P(ClipboardContents, FileHoldsExactlyTheClipboardText)
     GetParam().put();
     SYSTEMTIME before, after;
     GetLocalTime(&before);
-    ClickPaste(app);
+    ASSERT_TRUE(app.SaveByTime(GetParam().saved));
     GetLocalTime(&after);
     const std::vector<std::string> files = FileNamesIn(desktop_);
     ASSERT_EQ(files.size(), 1u);
@@ -305,13 +307,14 @@ TEST_P(NoTextOnTheClipboard, LeavesAnExistingFileUntouched)
         for (const std::string& name : NamesBetween(now, SecondsLater(now, 30)))
             ASSERT_TRUE(WriteFileBytes(desktop_ + name, "已有的内容"));
         const std::size_t existing = FileNamesIn(desktop_).size();
-        ClickPaste(app);
+        ASSERT_TRUE(app.SaveByTime(""));
         EXPECT_EQ(FileNamesIn(desktop_).size(), existing);
     } else {
         ASSERT_TRUE(WriteFileBytes(desktop_ + "已有.txt", "已有的内容"));
-        SaveNamed(app, L"已有");
+        SaveNamed(app, L"已有", "");
         EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
     }
+    EXPECT_TRUE(app.LastSave().written.empty()) << app.LastSave().Describe();
     for (const std::string& name : FileNamesIn(desktop_))
         EXPECT_EQ(ReadFileBytes(desktop_ + name), "已有的内容") << name;
 }
@@ -381,14 +384,19 @@ std::string FileHolding(const std::string& folder, const Bytes& bytes)
     return "";
 }
 
-// Posts a click on the paste button (定义文件名 not ticked) and waits until
-// a file in `folder` holds exactly `saved`; that file's name, or "" when none came.
-std::string PostClickAndWaitForFile(const App& app, const std::string& folder, const Bytes& saved)
+// Posts a click on the paste button (定义文件名 not ticked), as a save the
+// folder watch checks, and waits until a file in `folder` holds exactly
+// `saved` and the click has ended; that file's name, or "" when none came.
+std::string PostClickAndWaitForFile(App& app, const std::string& folder, const Bytes& saved)
 {
-    PostMessageA(app.PasteButton(), BM_CLICK, 0, 0);
     std::string found;
-    WaitUntil([&] { return !(found = FileHolding(folder, saved)).empty(); }, kSlow);
-    return found;
+    const bool ended = app.Save(saved, [&] {
+        PostMessageA(app.PasteButton(), BM_CLICK, 0, 0);
+        WaitUntil([&] { return !(found = FileHolding(folder, saved)).empty(); }, kSlow);
+        return app.WaitForMessageLoop(kSlow);
+    });
+    EXPECT_TRUE(ended) << "the click did not end";
+    return ended ? found : "";
 }
 
 using FilesAndBytes = std::map<std::string, Bytes>;
@@ -405,7 +413,7 @@ FilesAndBytes FilesWithBytesIn(const std::string& folder)
 // file before the next copy. Where the program's time names show that the
 // saves fell into two seconds, the round is emptied and tried again. The
 // files of the round that fitted into one second, with their bytes.
-FilesAndBytes SaveWithinOneSecond(const App& app, const std::string& folder, const std::vector<CopiedText>& texts)
+FilesAndBytes SaveWithinOneSecond(App& app, const std::string& folder, const std::vector<CopiedText>& texts)
 {
     for (int round = 1; round <= kRounds; ++round) {
         EmptyFolder(folder);
@@ -417,7 +425,6 @@ FilesAndBytes SaveWithinOneSecond(const App& app, const std::string& folder, con
                 return FilesWithBytesIn(folder);
             }
         }
-        EXPECT_TRUE(app.WaitForMessageLoop(kSlow)) << "the clicks did not end";
         const FilesAndBytes files = FilesWithBytesIn(folder);
         std::set<std::string> seconds;
         for (const auto& [name, bytes] : files) seconds.insert(TimeNameOf(name));
@@ -485,12 +492,13 @@ TEST_F(SaveTest, SameTextTwiceInOneSecondLeavesOneFileUntouched)
         WaitForTheNextSecond();
         SetClipboardUnicode(text.text);
         const std::string name = PostClickAndWaitForFile(app, desktop_, text.saved);
-        ASSERT_NE(name, "") << "the first click saved nothing";
-        ASSERT_TRUE(app.WaitForMessageLoop(kSlow)) << "the first click did not end";
+        ASSERT_NE(name, "") << "the first click saved nothing or did not end";
         const auto identity = FileIdentityOf(desktop_ + name);
         SetClipboardUnicode(text.text);  // copied again
-        PostMessageA(app.PasteButton(), BM_CLICK, 0, 0);
-        ASSERT_TRUE(app.WaitForMessageLoop(kSlow)) << "the second click did not end";
+        ASSERT_TRUE(app.Save(text.saved, [&] {
+            PostMessageA(app.PasteButton(), BM_CLICK, 0, 0);
+            return app.WaitForMessageLoop(kSlow);
+        })) << "the second click did not end";
         // The second save fell between the first file's second and now.
         SYSTEMTIME now;
         GetLocalTime(&now);
@@ -521,7 +529,7 @@ TEST_F(SaveTest, TimeNameHeldByAReadOnlyFileSendsTheTextToTheNextName)
     }
     const CopiedText text = DifferentTexts()[1];
     SetClipboardUnicode(text.text);
-    ClickPaste(app);
+    ASSERT_TRUE(app.SaveByTime(text.saved));
 
     const std::string saved = FileHolding(desktop_, text.saved);
     ASSERT_NE(saved, "") << "the text was not saved";
@@ -544,7 +552,7 @@ TEST_F(SaveTest, SixtyFourMegabytesAreSavedWhole)
     App app(FreshProgramFolder("cs_large"));
     ASSERT_TRUE(PutOnClipboard({{CF_TEXT, AnsiData(text)}}));
 
-    ClickPaste(app);
+    ASSERT_TRUE(app.SaveByTime(text));
     const std::vector<std::string> files = FileNamesIn(desktop_);
     ASSERT_EQ(files.size(), 1u);
     const std::optional<Bytes> saved = ReadFileBytes(desktop_ + files[0]);
@@ -598,15 +606,13 @@ TEST_P(NamedSave, TypedNameGetsTxtAppended)
 {
     App app(FreshProgramFolder("cs_named"));
     SetClipboardBytes("命名的内容");
-    const HWND box = OpenInputBox(app);
-    ASSERT_TRUE(box);
-    TypeName(box, GetParam().typed);
-    switch (GetParam().confirm) {
-    case Confirm::Button: PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); break;
-    case Confirm::Enter: PressKey(VK_RETURN); break;
-    case Confirm::AltO: PressKey('O', false, true); break;
-    }
-    WaitForBoxToClose(app, box);
+    SaveNamed(app, GetParam().typed, "命名的内容", [confirm = GetParam().confirm](HWND box) {
+        switch (confirm) {
+        case Confirm::Button: ClickConfirm(box); break;
+        case Confirm::Enter: PressKey(VK_RETURN); break;
+        case Confirm::AltO: PressKey('O', false, true); break;
+        }
+    });
     EXPECT_EQ(SortedFilesIn(desktop_), std::vector<std::string>{GetParam().file});
     EXPECT_EQ(ReadFileBytes(desktop_ + GetParam().file), "命名的内容");
 }
@@ -637,12 +643,9 @@ TEST_P(CancelledBox, WritesNoFile)
 {
     App app(FreshProgramFolder("cs_cancel"));
     SetClipboardBytes("不应保存");
-    const HWND box = OpenInputBox(app);
-    ASSERT_TRUE(box);
-    TypeName(box, L"取消了");
-    GetParam().cancel(box);
-    WaitForBoxToClose(app, box);
+    SaveNamed(app, L"取消了", "不应保存", GetParam().cancel);
     EXPECT_TRUE(FileNamesIn(desktop_).empty());
+    EXPECT_TRUE(app.LastSave().written.empty()) << app.LastSave().Describe();
     EXPECT_TRUE(IsWindowEnabled(app.Main()));
     EXPECT_TRUE(app.Running());
 }
@@ -675,7 +678,7 @@ TEST_P(NameWithPathCharacters, WritesOnlyWhereTheNameIsAPossiblePath)
     if (c.madeFolder) MakeFolder(desktop_ + c.madeFolder);
     App app(FreshProgramFolder("cs_pathname"));
     SetClipboardBytes("子目录内容");
-    SaveNamed(app, c.typed);
+    SaveNamed(app, c.typed, "子目录内容");
 
     EXPECT_TRUE(FileNamesIn(desktop_).empty());
     if (c.madeFolder) {
@@ -689,9 +692,7 @@ TEST_P(NameWithPathCharacters, WritesOnlyWhereTheNameIsAPossiblePath)
     }
     // A folder named in the name is never made.
     EXPECT_FALSE(Exists(desktop_ + "没有"));
-    EXPECT_TRUE(app.Running());
-    DWORD_PTR ignored = 0;
-    EXPECT_TRUE(SendMessageTimeoutA(app.Main(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored));
+    EXPECT_TRUE(app.Answers());
     EXPECT_TRUE(IsWindowEnabled(app.Main()));
 }
 
@@ -714,12 +715,10 @@ TEST_F(SaveTest, ClipboardIsReadAfterTheInputBoxCloses)
 {
     App app(FreshProgramFolder("cs_late"));
     SetClipboardBytes("点击时的内容");
-    const HWND box = OpenInputBox(app);
-    ASSERT_TRUE(box);
-    SetClipboardBytes("输入框打开后复制的内容");
-    TypeName(box, L"后来");
-    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-    WaitForBoxToClose(app, box);
+    SaveNamed(app, L"后来", "输入框打开后复制的内容", [](HWND box) {
+        SetClipboardBytes("输入框打开后复制的内容");
+        ClickConfirm(box);
+    });
     EXPECT_EQ(ReadFileBytes(desktop_ + "后来.txt"), "输入框打开后复制的内容");
 }
 
@@ -730,20 +729,19 @@ TEST_F(SaveTest, ClipboardHeldBeyondTheRetriesWritesNothingAndKeepsTheOldFile)
     WriteFileBytes(desktop_ + "保留.txt", "旧的内容");
     App app(FreshProgramFolder("cs_held"));
     SetClipboardBytes("新的内容");
-    const HWND box = OpenInputBox(app);
-    ASSERT_TRUE(box);
-    TypeName(box, L"保留");
     {
         // Held from before the confirmation until the program has given up.
-        ClipboardHolder holder;
-        ASSERT_TRUE(holder.Held());
-        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-        WaitForBoxToClose(app, box);
+        std::optional<ClipboardHolder> holder;
+        SaveNamed(app, L"保留", "新的内容", [&](HWND box) {
+            holder.emplace();
+            ClickConfirm(box);
+        });
+        ASSERT_TRUE(holder && holder->Held());
         EXPECT_EQ(ReadFileBytes(desktop_ + "保留.txt"), "旧的内容");
         EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
     }
     // With the clipboard free again the same save goes through.
-    SaveNamed(app, L"保留");
+    SaveNamed(app, L"保留", "新的内容");
     EXPECT_EQ(ReadFileBytes(desktop_ + "保留.txt"), "新的内容");
 
     // A time-named save behaves alike: no file at all.
@@ -752,7 +750,7 @@ TEST_F(SaveTest, ClipboardHeldBeyondTheRetriesWritesNothingAndKeepsTheOldFile)
     ASSERT_EQ(SendMessageA(app.DefineNameBox(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     ClipboardHolder holder;
     ASSERT_TRUE(holder.Held());
-    ClickPaste(app);
+    ASSERT_TRUE(app.SaveByTime("新的内容"));
     EXPECT_TRUE(FileNamesIn(desktop_).empty());
 }
 
@@ -764,7 +762,7 @@ TEST_F(SaveTest, ClipboardReleasedDuringTheRetriesIsSaved)
     ASSERT_TRUE(holder.Held());
     // The click starts at once; the clipboard is let go while the program retries.
     holder.ReleaseAfter(100);
-    ClickPaste(app);
+    ASSERT_TRUE(app.SaveByTime("稍等一下"));
     const std::vector<std::string> files = FileNamesIn(desktop_);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(ReadFileBytes(desktop_ + files[0]), "稍等一下");
@@ -788,7 +786,7 @@ TEST_P(ExistingFile, IsReplacedWithExactlyTheNewBytes)
     WriteFileBytes(desktop_ + "同名.txt", GetParam().before);
     App app(FreshProgramFolder("cs_replace"));
     SetClipboardBytes(GetParam().after);
-    SaveNamed(app, L"同名");
+    SaveNamed(app, L"同名", GetParam().after);
     EXPECT_EQ(ReadFileBytes(desktop_ + "同名.txt"), GetParam().after);
     EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
 }
@@ -820,7 +818,7 @@ TEST_P(ProtectedFile, IsLeftUntouched)
         GTEST_SKIP() << "Wine cannot keep this attribute on the file system here";
     App app(FreshProgramFolder("cs_protected"));
     SetClipboardBytes("新内容");
-    SaveNamed(app, L"受保护");
+    SaveNamed(app, L"受保护", "新内容");
     EXPECT_EQ(ReadFileBytes(path), "原来的内容");
     EXPECT_EQ(GetFileAttributesA(path.c_str()), attributes);
     EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
@@ -840,12 +838,12 @@ TEST_F(SaveTest, FileHeldOpenElsewhereIsKeptThenReplacedOnceFree)
     SetClipboardBytes("新");
     const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    SaveNamed(app, L"占用");
+    SaveNamed(app, L"占用", "新");
     CloseHandle(held);
     EXPECT_EQ(ReadFileBytes(path), "打开着的旧文件内容");
     EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
 
-    SaveNamed(app, L"占用");
+    SaveNamed(app, L"占用", "新");
     EXPECT_EQ(ReadFileBytes(path), "新");
     EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
 }
@@ -884,13 +882,14 @@ TEST_P(FailedReplace, KeepsTheOldFileAndLeavesNoTemporaryFile)
     const std::string path = folder + "保留.txt";
     ASSERT_TRUE(WriteFileBytes(path, old));
     App app(program);
+    app.Watch(folder);
     SetClipboardBytes(text);
     HANDLE held = INVALID_HANDLE_VALUE;
     if (c.holdShare != kNotHeld) {
         held = CreateFileA(path.c_str(), GENERIC_READ, c.holdShare, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
     }
-    SaveNamed(app, L"保留");
+    SaveNamed(app, L"保留", text);
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
 
     EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"保留.txt"});

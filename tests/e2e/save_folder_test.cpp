@@ -46,8 +46,7 @@ TEST_P(SaveFolder, SaveFollowsSetDat)
 
     App app(program);
     SetClipboardBytes("保存位置");
-    DWORD_PTR ignored = 0;
-    ASSERT_TRUE(SendMessageTimeoutA(app.PasteButton(), BM_CLICK, 0, 0, SMTO_NORMAL, 30000, &ignored));
+    ASSERT_TRUE(app.SaveByTime("保存位置"));
 
     const std::vector<std::string> inOut = FileNamesIn(out);
     const std::vector<std::string> onDesktop = FileNamesIn(desktop);
@@ -66,8 +65,7 @@ TEST_P(SaveFolder, SaveFollowsSetDat)
         for (const std::string& name : FileNamesIn(program))
             if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) ++txt;
         EXPECT_EQ(txt, 0u);
-        EXPECT_TRUE(SendMessageTimeoutA(app.Main(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored))
-            << "the program no longer answers";
+        EXPECT_TRUE(app.Answers()) << "the program no longer answers";
     }
 
     PressKey(VK_ESCAPE);

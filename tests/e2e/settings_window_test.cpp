@@ -24,6 +24,21 @@ void RightClickMainBackground(HWND main)
 
 HWND PopupMenuOf(const App& app, DWORD timeoutMs) { return WaitForTopWindow(app.Pid(), "#32768", nullptr, timeoutMs); }
 
+// As a user opens it: a right-click on the green background, then the popup's
+// one item by keyboard (the items cannot be read from outside). The settings
+// window, or null.
+HWND OpenSettingsFromPopup(const App& app)
+{
+    RightClickMainBackground(app.Main());
+    if (!PopupMenuOf(app, 5000)) {
+        ADD_FAILURE() << "no popup menu after the right-click";
+        return nullptr;
+    }
+    PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    return WaitForTopWindow(app.Pid(), "ClipToTextWindow", kSettingsTitle, 10000);
+}
+
 // The browse dialog finds a folder by comparing the shell's item data byte for
 // byte, last-access times included; reading a folder the first time after a
 // change moves its access time, so each level is read once beforehand.
@@ -120,15 +135,9 @@ protected:
         app_ = std::make_unique<App>(folder_);
     }
 
-    // Right-click on the green background, then the popup's one item by keyboard
-    // (the items cannot be read from outside).
     void OpenSettings()
     {
-        RightClickMainBackground(app_->Main());
-        ASSERT_TRUE(PopupMenuOf(*app_, 5000)) << "no popup menu after the right-click";
-        PressKey(VK_DOWN);
-        PressKey(VK_RETURN);
-        settings_ = WaitForTopWindow(app_->Pid(), "ClipToTextWindow", kSettingsTitle, 10000);
+        settings_ = OpenSettingsFromPopup(*app_);
         ASSERT_TRUE(settings_) << "the settings window did not appear";
         ASSERT_TRUE(WaitUntil([&] { return !IsWindowEnabled(app_->Main()); }));
         ASSERT_EQ(ChildrenOf(settings_).size(), 6u);
@@ -151,6 +160,16 @@ protected:
     }
 
     void ClickSave() const { PostMessageA(Child(kSaveButton), BM_CLICK, 0, 0); }
+
+    // "保存设置" as a save the folder watch checks, Set.dat being the file it
+    // must write with `setDat`; returns once the window has closed.
+    void SaveSettings(const Bytes& setDat)
+    {
+        ASSERT_TRUE(app_->Save(setDat, [&] {
+            ClickSave();
+            return WaitUntilSettingsClosed();
+        }));
+    }
 
     // Posted: the button's handler runs the shell dialog's own loop.
     HWND OpenBrowseDialog() const
@@ -184,15 +203,12 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(settings_) != 0; }));
     }
 
-    // Clicks the paste button with `text` on the clipboard; the names of the
-    // files that then appear in `folder`.
-    std::vector<std::string> PasteInto(const std::string& folder, const Bytes& text) const
+    // Saves `text` under a time name; the names of the files then in `folder`.
+    std::vector<std::string> PasteInto(const std::string& folder, const Bytes& text)
     {
         SetClipboardBytes(text);
-        SendMessageA(app_->PasteButton(), BM_CLICK, 0, 0);
-        std::vector<std::string> files;
-        WaitUntil([&] { return !(files = FileNamesIn(folder)).empty(); }, 10000);
-        return files;
+        EXPECT_TRUE(app_->SaveByTime(text));
+        return FileNamesIn(folder);
     }
 
     std::string SetDat() const { return folder_ + "\\Set.dat"; }
@@ -255,11 +271,7 @@ TEST(SmallScreenSettingsWindow, IsCentredOnTheSmallScreen)
 {
     // No fixture: the small-screen run shares one time budget, so keep it lean.
     App app(FreshProgramFolder("settings_small"));
-    RightClickMainBackground(app.Main());
-    ASSERT_TRUE(PopupMenuOf(app, 5000));
-    PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
-    const HWND settings = WaitForTopWindow(app.Pid(), "ClipToTextWindow", kSettingsTitle, 10000);
+    const HWND settings = OpenSettingsFromPopup(app);
     ASSERT_TRUE(settings);
     const RECT r = WindowRectOf(settings);
     EXPECT_EQ(r.left, 313);
@@ -397,15 +409,21 @@ TEST_P(SettingsWindowClosing, ClosesAndEnablesTheMainWindowAgain)
     ASSERT_TRUE(WaitForFocusOn(Child(kBrowseButton)));
     const std::string desktop = DesktopFolder();
 
-    way.close(settings_, Child(kSaveButton));
-    ASSERT_TRUE(WaitUntilSettingsClosed());
+    const Bytes setDat = NewSetDat(desktop);
+    ASSERT_TRUE(app_->Save(setDat, [&] {
+        way.close(settings_, Child(kSaveButton));
+        return WaitUntilSettingsClosed();
+    }));
+    if (!way.stores) {
+        EXPECT_TRUE(app_->LastSave().written.empty()) << app_->LastSave().Describe();
+    }
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app_->Main()) != 0; }));
     EXPECT_TRUE(app_->Running());
     EXPECT_TRUE(IsWindowVisible(app_->Main()));
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == app_->Main(); })) << "activation handed back";
 
     if (way.stores)
-        EXPECT_EQ(ReadFileBytes(SetDat()), NewSetDat(desktop));
+        EXPECT_EQ(ReadFileBytes(SetDat()), setDat);
     else
         EXPECT_FALSE(Exists(SetDat()));
 
@@ -429,10 +447,9 @@ TEST_F(SettingsWindowTest, SaveChangesOnlyTheFolderLineOfAnExistingSetDat)
 {
     StartProgram("settings_existing", Bytes("[Other]\r\nA=1\r\n[Set]\r\nX=2\r\nHH=C:\\old\r\nY=3\r\n"));
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
-    const std::string desktop = DesktopFolder();
-    ClickSave();
-    ASSERT_TRUE(WaitUntilSettingsClosed());
-    EXPECT_EQ(ReadFileBytes(SetDat()), "[Other]\r\nA=1\r\n[Set]\r\nX=2\r\nHH=" + desktop + "\r\nY=3\r\n");
+    const Bytes setDat = "[Other]\r\nA=1\r\n[Set]\r\nX=2\r\nHH=" + DesktopFolder() + "\r\nY=3\r\n";
+    ASSERT_NO_FATAL_FAILURE(SaveSettings(setDat));
+    EXPECT_EQ(ReadFileBytes(SetDat()), setDat);
 }
 
 TEST_F(SettingsWindowTest, SavedDesktopIsUsedAtOnce)
@@ -441,8 +458,7 @@ TEST_F(SettingsWindowTest, SavedDesktopIsUsedAtOnce)
     StartProgram("settings_at_once", Bytes("[Set]\r\nHH=C:\\e2e\\settings_at_once\\old\r\n"));
     MakeFolder(folder_ + "\\old");
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
-    ClickSave();
-    ASSERT_TRUE(WaitUntilSettingsClosed());
+    ASSERT_NO_FATAL_FAILURE(SaveSettings(NewSetDat(DesktopFolder())));
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(app_->Main()) != 0; }));
 
     const std::vector<std::string> files = PasteInto(DesktopFolder(), "desktop now");
@@ -502,8 +518,7 @@ TEST_F(SettingsWindowTest, BrowseDialogDisablesBothWindowsAndCancelKeepsTheBox)
     }
 
     // A cancelled dialog never empties the stored folder.
-    ClickSave();
-    ASSERT_TRUE(WaitUntilSettingsClosed());
+    ASSERT_NO_FATAL_FAILURE(SaveSettings(NewSetDat(desktop)));
     EXPECT_EQ(ReadFileBytes(SetDat()), NewSetDat(desktop));
 }
 
@@ -522,8 +537,7 @@ TEST_F(SettingsWindowTest, ChosenFolderIsStoredUsedAtOnceAndAfterARestart)
     // Exactly as the shell names it: no backslash is added.
     EXPECT_EQ(TextOf(Child(kFolderBox)), chosen);
 
-    ClickSave();
-    ASSERT_TRUE(WaitUntilSettingsClosed());
+    ASSERT_NO_FATAL_FAILURE(SaveSettings(NewSetDat(chosen)));
     EXPECT_EQ(ReadFileBytes(SetDat()), NewSetDat(chosen));
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(app_->Main()) != 0; }));
 
@@ -640,13 +654,19 @@ TEST_F(SettingsWindowTest, CommandQueuedBehindSaveOpensAFreshUsableWindow)
 
     // "保存设置" and another settings command right behind it: the new window
     // is built while the saved one is still closing.
-    {
-        const ThreadSuspended suspended(GetWindowThreadProcessId(app_->Main(), nullptr));
-        ASSERT_TRUE(suspended.Ok());
-        ClickSave();
-        PostMessageA(app_->Main(), WM_COMMAND, kParameterSettingsCommand, 0);
-    }
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(closing); }, 10000)) << "the saved window";
+    bool suspendedOk = false;
+    const bool closed = app_->Save(NewSetDat(desktop), [&] {
+        {
+            const ThreadSuspended suspended(GetWindowThreadProcessId(app_->Main(), nullptr));
+            suspendedOk = suspended.Ok();
+            if (!suspendedOk) return false;
+            ClickSave();
+            PostMessageA(app_->Main(), WM_COMMAND, kParameterSettingsCommand, 0);
+        }
+        return WaitUntil([&] { return !IsWindow(closing); }, 10000);
+    });
+    ASSERT_TRUE(suspendedOk);
+    ASSERT_TRUE(closed) << "the saved window";
     settings_ = WaitForTopWindow(app_->Pid(), "ClipToTextWindow", kSettingsTitle, 10000);
     ASSERT_TRUE(settings_) << "no visible settings window";
     ASSERT_TRUE(app_->WaitForMessageLoop(10000));
@@ -659,8 +679,7 @@ TEST_F(SettingsWindowTest, CommandQueuedBehindSaveOpensAFreshUsableWindow)
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == settings_; }));
     EXPECT_TRUE(WaitForFocusOn(Child(kBrowseButton)));
     EXPECT_EQ(TextOf(Child(kFolderBox)), desktop);
-    ClickSave();
-    ASSERT_TRUE(WaitUntilSettingsClosed());
+    ASSERT_NO_FATAL_FAILURE(SaveSettings(NewSetDat(desktop)));
 
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app_->Main()) != 0; }));
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == app_->Main(); }));
@@ -681,8 +700,7 @@ TEST_F(SettingsWindowTest, SaveDispatchedUnderTheBrowseDialogClosesBoth)
     ASSERT_TRUE(dialog);
 
     // The dialog's own loop dispatches a click posted to the disabled window.
-    ClickSave();
-    ASSERT_TRUE(WaitUntilSettingsClosed());
+    ASSERT_NO_FATAL_FAILURE(SaveSettings(NewSetDat(desktop)));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(app_->Main()) != 0; }));
     ASSERT_TRUE(app_->Running());
