@@ -9,10 +9,13 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "platform/system_library.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/window_icons.h"
 
 using namespace e2e;
 
@@ -94,28 +97,13 @@ Declared DeclaredBy(const ResourceBytes& image)
     return {h.biWidth, h.biHeight / 2, h.biBitCount, false, h.biCompression};
 }
 
-// The pixels of an icon as 32-bit BGRA, rows from the top; empty if unreadable.
+// The pixels of an icon of `size` pixels, as IconPixels reads them; empty if
+// unreadable or of another size.
 std::vector<RGBQUAD> PixelsOf(HICON icon, int size)
 {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) return {};
     std::vector<RGBQUAD> pixels(static_cast<std::size_t>(size) * size);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = size;
-    bmi.bmiHeader.biHeight = -size;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    BITMAP colour{};
-    const HDC dc = GetDC(nullptr);
-    const bool read = info.hbmColor && GetObjectA(info.hbmColor, sizeof colour, &colour) && colour.bmWidth == size &&
-                      colour.bmHeight == size &&
-                      GetDIBits(dc, info.hbmColor, 0, size, pixels.data(), &bmi, DIB_RGB_COLORS) == size;
-    ReleaseDC(nullptr, dc);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    if (!read) pixels.clear();
+    const SIZE read = IconPixels(icon, pixels.data(), pixels.size());
+    if (read.cx != size || read.cy != size) pixels.clear();
     return pixels;
 }
 
@@ -285,22 +273,48 @@ INSTANTIATE_TEST_SUITE_P(Files, ProgramIconResource, ::testing::ValuesIn(kProgra
 
 // --- the icon on the windows ----------------------------------------------------
 
-struct IconAnswer {
-    bool answered = false;
-    DWORD error = 0;
-    HICON icon = nullptr;
-};
+// Reads a program window's icons inside the program: window_icon_reader.dll
+// is hooked into the program's thread and copies what the window answers to
+// WM_GETICON into shared memory.
+class IconReader {
+public:
+    explicit IconReader(DWORD thread)
+    {
+        mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(IconReport),
+                                      kIconReportName);
+        if (mapping_) report_ = static_cast<IconReport*>(MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, 0));
+        dll_ = LoadLibraryA((OwnFolder() + "\\window_icon_reader.dll").c_str());
+        const HOOKPROC hook = FunctionOf<HOOKPROC>(dll_, kIconReaderHook);
+        if (report_ && hook) hook_ = SetWindowsHookExA(WH_CALLWNDPROC, hook, dll_, thread);
+    }
+    ~IconReader()
+    {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        if (dll_) FreeLibrary(dll_);
+        if (report_) UnmapViewOfFile(report_);
+        if (mapping_) CloseHandle(mapping_);
+    }
+    IconReader(const IconReader&) = delete;
+    IconReader& operator=(const IconReader&) = delete;
 
-IconAnswer AskIcon(HWND window, WPARAM which)
-{
-    DWORD_PTR icon = 0;
-    SetLastError(0);
-    IconAnswer a;
-    a.answered = SendMessageTimeoutA(window, WM_GETICON, which, 0, SMTO_NORMAL, kSlow, &icon) != 0;
-    a.error = GetLastError();
-    a.icon = reinterpret_cast<HICON>(icon);
-    return a;
-}
+    bool Hooked() const { return hook_ != nullptr; }
+
+    // The window's icons, or null if the request went unanswered.
+    const IconReport* Read(HWND window) const
+    {
+        report_->window = 0;
+        static const UINT request = RegisterWindowMessageA(kIconRequest);
+        DWORD_PTR ignored = 0;
+        if (!SendMessageTimeoutA(window, request, 0, 0, SMTO_NORMAL, kSlow, &ignored)) return nullptr;
+        return report_->window == reinterpret_cast<ULONG_PTR>(window) ? report_ : nullptr;
+    }
+
+private:
+    HANDLE mapping_ = nullptr;
+    IconReport* report_ = nullptr;
+    HMODULE dll_ = nullptr;
+    HHOOK hook_ = nullptr;
+};
 
 class ProgramIconOnWindows : public ::testing::Test {
 protected:
@@ -308,36 +322,33 @@ protected:
     {
         folder_ = FreshProgramFolder("icon_windows");
         app_ = std::make_unique<App>(folder_);
+        reader_ = std::make_unique<IconReader>(GetWindowThreadProcessId(app_->Main(), nullptr));
+        ASSERT_TRUE(reader_->Hooked()) << "the icon reader could not be hooked into the program";
     }
 
-    // The window answers with icons of the system's two sizes that show the
-    // program's own image. A platform that does not answer WM_GETICON from
-    // another process skips the test.
+    // The window shows icons of the system's two sizes that are the program's
+    // own image.
     void ExpectProgramIcons(HWND window, const char* name)
     {
+        const IconReport* report = reader_->Read(window);
+        ASSERT_TRUE(report) << name << " does not answer";
         const HMODULE program =
             LoadLibraryExA((folder_ + "\\ClipToText.exe").c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_TRUE(program);
-        for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}}) {
-            const char* kind = which == ICON_BIG ? "large" : "small";
-            const IconAnswer answer = AskIcon(window, which);
-            if (!answer.answered && answer.error != ERROR_TIMEOUT) {
-                FreeLibrary(program);
-                GTEST_SKIP() << "WM_GETICON from another process is refused here (error " << answer.error
-                             << "), as Wine does; the windows' icons cannot be read from outside";
-            }
-            ASSERT_TRUE(answer.answered) << name << " does not answer";
-            EXPECT_TRUE(answer.icon) << name << " has no " << kind << " icon";
+        for (const auto& [shown, metric, kind] : {std::tuple{&report->bigIcon, SM_CXICON, "large"},
+                                                   {&report->smallIcon, SM_CXSMICON, "small"}}) {
             const int size = GetSystemMetrics(metric);
             const HICON own =
                 static_cast<HICON>(LoadImageA(program, "DEFAULT_ICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
             const std::vector<RGBQUAD> expected = PixelsOf(own, size);
             if (own) DestroyIcon(own);
             ASSERT_FALSE(expected.empty());
-            const std::vector<RGBQUAD> shown = PixelsOf(answer.icon, size);
-            EXPECT_EQ(shown.size(), expected.size()) << name << "'s " << kind << " icon is not " << size << " pixels";
-            EXPECT_TRUE(shown.size() == expected.size() &&
-                        std::memcmp(shown.data(), expected.data(), shown.size() * sizeof(RGBQUAD)) == 0)
+            EXPECT_TRUE(shown->size.cx || shown->size.cy) << name << " has no " << kind << " icon";
+            EXPECT_TRUE(shown->size.cx == size && shown->size.cy == size)
+                << name << "'s " << kind << " icon is " << shown->size.cx << "x" << shown->size.cy << ", not "
+                << size << " pixels";
+            EXPECT_TRUE(shown->size.cx == size && shown->size.cy == size &&
+                        std::memcmp(shown->pixels, expected.data(), expected.size() * sizeof(RGBQUAD)) == 0)
                 << name << "'s " << kind << " icon is not the program's image";
         }
         FreeLibrary(program);
@@ -345,12 +356,12 @@ protected:
 
     std::string folder_;
     std::unique_ptr<App> app_;
+    std::unique_ptr<IconReader> reader_;
 };
 
 TEST_F(ProgramIconOnWindows, MainAndSettingsWindowsCarryTheProgramIcon)
 {
-    ExpectProgramIcons(app_->Main(), "the main window");
-    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(ExpectProgramIcons(app_->Main(), "the main window"));
     const HWND settings = app_->OpenSettings(kSlow);
     ASSERT_TRUE(settings) << "the settings window did not appear";
     ExpectProgramIcons(settings, "the settings window");

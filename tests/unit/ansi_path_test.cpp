@@ -1,18 +1,20 @@
+// The folder part of a program path, cut by the byte rules of code page 936.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include "platform/ansi_path.h"
-
-// The cuts below rely on the code page of the Chinese locale (936), in which
-// 0xB1 0x5C is one character whose second byte looks like a backslash.
-TEST(AnsiPath, RunsInCodePage936) { EXPECT_EQ(GetACP(), 936u); }
 
 struct FolderCase {
     const char* path;
     const char* folder;
 };
 
-class ProgramFolderCut : public testing::TestWithParam<FolderCase> {};
+// The cuts rely on the code page of the Chinese locale (936), in which
+// 0xB1 0x5C is one character whose second byte looks like a backslash.
+class ProgramFolderCut : public testing::TestWithParam<FolderCase> {
+protected:
+    void SetUp() override { ASSERT_EQ(GetACP(), 936u) << "the unit tests run under the Chinese locale"; }
+};
 
 TEST_P(ProgramFolderCut, CutsAtTheLastRealBackslash)
 {
