@@ -109,8 +109,6 @@ std::vector<std::string> SortedFilesIn(const std::string& folder)
     return names;
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // --- driving the program -----------------------------------------------------
 
 HWND ChildWithClass(HWND parent, const char* className)

@@ -35,12 +35,6 @@ constexpr DWORD kNotHeld = ~0u;
 
 // --- the program ------------------------------------------------------------
 
-void SetText(HWND window, const Bytes& text)
-{
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 5000, &ignored);
-}
-
 // Puts `folder` into the settings window and presses "保存设置"; true when
 // the window then closed.
 bool StoreFolderThroughSettings(const App& app, const Bytes& folder)
@@ -51,7 +45,7 @@ bool StoreFolderThroughSettings(const App& app, const Bytes& folder)
     if (children.size() <= kSettingsFolderBox || TextOf(children[kSettingsSaveButton]) != kSettingsSaveText)
         return false;
     // The box is disabled for the user, but takes text sent to it.
-    SetText(children[kSettingsFolderBox], folder);
+    SetTextOf(children[kSettingsFolderBox], folder);
     PostMessageA(children[kSettingsSaveButton], BM_CLICK, 0, 0);
     return WaitUntil([&] { return !IsWindow(settings); }, kLong) && app.Answers();
 }

@@ -56,6 +56,8 @@ std::optional<Bytes> ReadFileBytes(const std::string& path)
     return bytes;
 }
 
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 bool WriteFileBytes(const std::string& path, const Bytes& bytes)
 {
     const HANDLE file =
@@ -564,6 +566,12 @@ std::string TextOf(HWND window)
     return text;
 }
 
+void SetTextOf(HWND window, const Bytes& text)
+{
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 8000, &ignored);
+}
+
 RECT WindowRectOf(HWND window)
 {
     RECT r{};
@@ -719,10 +727,10 @@ constexpr DWORD kLong = 15000;  // generous: the machines running these are smal
 constexpr int kEntryId = 301;   // the input box's edit field
 
 // A sent message that gives up rather than hang the test with the program.
-LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+LRESULT Ask(HWND window, UINT message)
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 8000, &result)) return -1;
+    if (!SendMessageTimeoutA(window, message, 0, 0, SMTO_NORMAL, 8000, &result)) return -1;
     return static_cast<LRESULT>(result);
 }
 
@@ -749,7 +757,7 @@ bool App::SaveTyped(const Bytes& name, const Bytes& saved, const std::function<v
         PostMessageA(PasteButton(), BM_CLICK, 0, 0);
         const HWND dialog = WaitForTopWindow(Pid(), "#32770", kInputBoxTitle, kLong);
         if (!dialog) return false;
-        Ask(GetDlgItem(dialog, kEntryId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        SetTextOf(GetDlgItem(dialog, kEntryId), name);
         if (beforeConfirm) beforeConfirm();
         PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
         // Wine without a window manager takes about 2 s to hide the box.

@@ -25,6 +25,7 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000, D
 
 std::string DesktopFolder();  // with a trailing backslash
 std::optional<Bytes> ReadFileBytes(const std::string& path);
+bool Exists(const std::string& path);  // a file or folder of that name
 bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 std::vector<std::string> FileNamesIn(const std::string& folder);  // plain names, no folders
 void EmptyFolder(const std::string& folder);                      // deletes files and subfolders
@@ -272,6 +273,7 @@ HWND WaitForTopWindow(DWORD pid, const char* className, const char* title, DWORD
 std::vector<HWND> ChildrenOf(HWND parent);  // direct children in z-order, top first
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);            // WM_GETTEXT, also for edit controls
+void SetTextOf(HWND window, const Bytes& text);  // WM_SETTEXT, giving up after a few seconds
 RECT WindowRectOf(HWND window);
 RECT RectInClient(HWND child, HWND parent);  // the child's window rectangle in the parent's client coordinates
 bool SameRect(const RECT& a, const RECT& b);

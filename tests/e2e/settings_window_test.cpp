@@ -9,11 +9,8 @@ using namespace e2e;
 
 namespace {
 
-
 // The settings window's children in z-order, top first.
 enum SettingsChild : std::size_t { kPlaceholder, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel };
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Green background of the collapsed main window, clear of the button and the check boxes.
 void RightClickMainBackground(HWND main)
