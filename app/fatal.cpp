@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/program_state.h"
+#include "app/exit_routines.h"
 
 void FatalError(const char* message)
 {

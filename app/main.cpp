@@ -2,7 +2,8 @@
 #include <windows.h>
 
 #include "app/fatal.h"
-#include "app/program_state.h"
+#include "app/exit_routines.h"
+#include "config/active_save_directory.h"
 #include "config/save_directory.h"
 #include "platform/folder_browser.h"
 #include "platform/message_loop.h"
@@ -31,7 +32,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     InitWindowFrame(instance);
 
     ReplaceSaveDirectory(Text());
-    RegisterExitRoutine(ExitCleanup);
+    RegisterExitRoutine(ReleaseSaveDirectory);
 
     ProgramWindow* mainWindow = CreateProgramWindow(MainWindowLayout(), nullptr);
     if (!mainWindow) FatalError("无法创建主窗口。");

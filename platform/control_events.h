@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "platform/program_window.h"
+#include "platform/window_state.h"
 
 // WM_CTLCOLOR*: the layout's colours for the control, or the platform's answer.
 LRESULT AnswerControlColor(ProgramWindow& w, UINT message, WPARAM wParam, LPARAM lParam);

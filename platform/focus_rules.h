@@ -1,7 +1,7 @@
 // The keyboard focus inside a program window: the first focus, Tab order and
 // the focus a window remembers while it is inactive.
 #pragma once
-#include "platform/program_window.h"
+#include "platform/window_state.h"
 
 // Tab or Shift+Tab: the next or previous visible, enabled tab-stop control.
 void MoveFocus(ProgramWindow& w, bool backwards);

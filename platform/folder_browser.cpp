@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "platform/modality.h"
+#include "platform/program_window.h"
 #include "platform/system_library.h"
 
 namespace {
@@ -60,7 +60,7 @@ Text BrowseForFolder(const Text& title)
     info.ulFlags = BIF_EDITBOX;
     LPITEMIDLIST chosen = nullptr;
     {
-        const ProgramWindowsDisabled disabled;
+        const WindowsDisabled disabled(ParentlessProgramWindows());
         chosen = browse(&info);
     }
     if (IsWindow(foreground)) SetForegroundWindow(foreground);

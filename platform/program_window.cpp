@@ -9,7 +9,6 @@
 #include "platform/control_events.h"
 #include "platform/focus_rules.h"
 #include "platform/label.h"
-#include "platform/modality.h"
 #include "platform/window_builder.h"
 #include "platform/window_services.h"
 
@@ -46,6 +45,18 @@ void ForgetProgramWindow(ProgramWindow* w)
     for (HGDIOBJ object : w->ownedObjects) DeleteObject(object);
     delete w;
     if (g_windows.empty() && g_quitWhenNoneLeft) PostQuitMessage(0);
+}
+
+// An activated disabled window hands the activation on to the modal window.
+void PassActivationToModalWindow(const ProgramWindow& w)
+{
+    for (const ProgramWindow* other : g_windows) {
+        if (other != &w && other->modal.has_value() && !GetParent(other->hwnd) && IsWindowVisible(other->hwnd) &&
+            IsWindowEnabled(other->hwnd)) {
+            SetActiveWindow(other->hwnd);
+            return;
+        }
+    }
 }
 
 // --- the shared window procedure -----------------------------------------
@@ -121,13 +132,6 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 }
 
 }  // namespace
-
-int ProgramWindow::IndexOf(HWND control) const
-{
-    if (!control) return -1;
-    const auto it = std::find(controls.begin(), controls.end(), control);
-    return it == controls.end() ? -1 : static_cast<int>(it - controls.begin());
-}
 
 void InitWindowFrame(HINSTANCE instance)
 {
@@ -215,6 +219,14 @@ ProgramWindow* FindProgramWindow(HWND hwnd)
     for (ProgramWindow* w : g_windows)
         if (w->hwnd == hwnd) return w;
     return nullptr;
+}
+
+std::vector<HWND> ParentlessProgramWindows(HWND except)
+{
+    std::vector<HWND> parentless;
+    for (const ProgramWindow* w : g_windows)
+        if (w->hwnd != except && !GetParent(w->hwnd)) parentless.push_back(w->hwnd);
+    return parentless;
 }
 
 void QuitWhenLastWindowCloses() { g_quitWhenNoneLeft = true; }

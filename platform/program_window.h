@@ -1,30 +1,12 @@
-// A program window's life: its state, the window procedure all program windows
-// share, the list of live windows, and closing.
+// A program window's life: the window classes, the window procedure all
+// program windows share, the list of live windows, and closing.
 #pragma once
 #include <windows.h>
 
-#include <cstddef>
-#include <optional>
 #include <vector>
 
-#include "platform/modality.h"
 #include "platform/window_layout.h"
-
-struct ProgramWindow {
-    const WindowLayout* layout = nullptr;
-    HWND hwnd = nullptr;
-    std::vector<HWND> controls;        // parallel to layout->controls
-    std::vector<HGDIOBJ> ownedObjects; // fonts and brushes, deleted with the window
-    std::vector<HBRUSH> colorBrushes;  // parallel to layout->controls, may be null
-    HBRUSH backgroundBrush = nullptr;
-    HWND focusMemory = nullptr;        // the control that had the focus at deactivation
-    std::optional<ProgramWindowsDisabled> modal;  // the other windows, while this one is modal
-    bool closing = false;              // set by RequestWindowDestroy
-
-    HWND Control(std::size_t index) const { return index < controls.size() ? controls[index] : nullptr; }
-    // The control's position in the layout, or -1 when it is none of this window's.
-    int IndexOf(HWND control) const;
-};
+#include "platform/window_state.h"
 
 // Registers the window classes, loads the icon and creates the hidden owner.
 void InitWindowFrame(HINSTANCE instance);
@@ -47,6 +29,10 @@ ProgramWindow* FindOpenWindow(const WindowLayout& layout);
 
 // The live program window with this handle, or null.
 ProgramWindow* FindProgramWindow(HWND hwnd);
+
+// The live program windows without a parent or owner but `except`: those a
+// modal window or dialog disables.
+std::vector<HWND> ParentlessProgramWindows(HWND except = nullptr);
 
 // From now on the thread is told to quit (code 0) when the last program
 // window has been destroyed.

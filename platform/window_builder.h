@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "platform/program_window.h"
+#include "platform/window_state.h"
 
 // A solid brush that lives as long as the window.
 HBRUSH MakeBrush(ProgramWindow& w, COLORREF color);

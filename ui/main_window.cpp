@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
-#include "app/program_state.h"
 #include "capture/clipboard_save.h"
 #include "capture/date_time.h"
+#include "config/active_save_directory.h"
 #include "config/save_directory.h"
 #include "platform/modality.h"
 #include "platform/popup_menu.h"

@@ -1,6 +1,6 @@
 #include "ui/settings_window.h"
 
-#include "app/program_state.h"
+#include "config/active_save_directory.h"
 #include "config/save_directory.h"
 #include "platform/folder_browser.h"
 #include "platform/program_window.h"

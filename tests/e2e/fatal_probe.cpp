@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/program_state.h"
+#include "app/exit_routines.h"
 #include "platform/text.h"
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-#include "platform/modality.h"
 #include "platform/program_window.h"
 
 namespace {
@@ -80,11 +79,11 @@ protected:
 TEST_F(WindowsDisabledTest, NestedScopesGiveBackTheStateBeforeEach)
 {
     {
-        const ProgramWindowsDisabled modal(modal_);
+        const WindowsDisabled modal(ParentlessProgramWindows(modal_));
         EXPECT_FALSE(MainEnabled());
         EXPECT_TRUE(ModalEnabled());
         {
-            const ProgramWindowsDisabled dialog;
+            const WindowsDisabled dialog(ParentlessProgramWindows());
             EXPECT_FALSE(MainEnabled());
             EXPECT_FALSE(ModalEnabled());
         }
@@ -97,8 +96,8 @@ TEST_F(WindowsDisabledTest, NestedScopesGiveBackTheStateBeforeEach)
 
 TEST_F(WindowsDisabledTest, OuterScopeEndingFirstLeavesTheWindowDisabledUntilTheLast)
 {
-    std::optional<ProgramWindowsDisabled> modal(std::in_place, modal_);
-    std::optional<ProgramWindowsDisabled> dialog(std::in_place);
+    std::optional<WindowsDisabled> modal(std::in_place, ParentlessProgramWindows(modal_));
+    std::optional<WindowsDisabled> dialog(std::in_place, ParentlessProgramWindows());
     modal.reset();
     EXPECT_FALSE(MainEnabled()) << "the dialog still holds it";
     EXPECT_FALSE(ModalEnabled());
@@ -111,8 +110,8 @@ TEST_F(WindowsDisabledTest, AWindowDisabledBeforeStaysDisabled)
 {
     EnableWindow(main_, FALSE);
     {
-        const ProgramWindowsDisabled modal(modal_);
-        const ProgramWindowsDisabled dialog;
+        const WindowsDisabled modal(ParentlessProgramWindows(modal_));
+        const WindowsDisabled dialog(ParentlessProgramWindows());
     }
     EXPECT_FALSE(MainEnabled());
     EXPECT_TRUE(ModalEnabled());
@@ -121,7 +120,7 @@ TEST_F(WindowsDisabledTest, AWindowDisabledBeforeStaysDisabled)
 TEST_F(WindowsDisabledTest, AWindowDestroyedMeanwhileIsLeftAlone)
 {
     {
-        const ProgramWindowsDisabled dialog;
+        const WindowsDisabled dialog(ParentlessProgramWindows());
         DestroyWindow(modal_);
     }
     EXPECT_TRUE(MainEnabled());

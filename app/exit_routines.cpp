@@ -1,21 +1,11 @@
-#include "app/program_state.h"
+#include "app/exit_routines.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
-Text g_saveDirectory;
 std::vector<ExitRoutine> g_exitRoutines;
 }  // namespace
-
-const Text& SaveDirectory() { return g_saveDirectory; }
-
-void ReplaceSaveDirectory(Text newDirectory)
-{
-    Text old = std::exchange(g_saveDirectory, std::move(newDirectory));
-    (void)old;  // released here, after the new one is in place
-}
 
 void RegisterExitRoutine(ExitRoutine routine)
 {
@@ -32,5 +22,3 @@ void RunExitRoutines()
 }
 
 void DiscardExitRoutines() { g_exitRoutines.clear(); }
-
-void ExitCleanup() { Text().swap(g_saveDirectory); }

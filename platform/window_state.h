@@ -1,0 +1,33 @@
+// What a program window holds while it lives: its layout, its controls, the
+// objects it owns and its focus and modal state.
+#pragma once
+#include <windows.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "platform/window_layout.h"
+#include "platform/windows_disabled.h"
+
+struct ProgramWindow {
+    const WindowLayout* layout = nullptr;
+    HWND hwnd = nullptr;
+    std::vector<HWND> controls;        // parallel to layout->controls
+    std::vector<HGDIOBJ> ownedObjects; // fonts and brushes, deleted with the window
+    std::vector<HBRUSH> colorBrushes;  // parallel to layout->controls, may be null
+    HBRUSH backgroundBrush = nullptr;
+    HWND focusMemory = nullptr;        // the control that had the focus at deactivation
+    std::optional<WindowsDisabled> modal;  // the other windows, while this one is modal
+    bool closing = false;              // set by RequestWindowDestroy
+
+    HWND Control(std::size_t index) const { return index < controls.size() ? controls[index] : nullptr; }
+    // The control's position in the layout, or -1 when it is none of this window's.
+    int IndexOf(HWND control) const
+    {
+        if (!control) return -1;
+        const auto it = std::find(controls.begin(), controls.end(), control);
+        return it == controls.end() ? -1 : static_cast<int>(it - controls.begin());
+    }
+};
