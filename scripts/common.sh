@@ -11,12 +11,11 @@ LOGS=$BUILD/logs
 
 # What each use needs; the scripts install only the groups they use.
 BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64)
-TEST_PACKAGES=(googletest wine wine64 xvfb fonts-wqy-microhei locales)
+# The tests pack and unpack the release zip.
+TEST_PACKAGES=(googletest wine wine64 xvfb fonts-wqy-microhei locales zip unzip)
 RUN_PACKAGES=(wine wine64 x11-utils fonts-wqy-microhei locales)
 SCREENSHOT_PACKAGES=(xvfb xdotool imagemagick)
-RELEASE_PACKAGES=(zip unzip)
-PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${SCREENSHOT_PACKAGES[@]}"
-          "${RELEASE_PACKAGES[@]}")
+RELEASE_PACKAGES=(zip)
 
 log() { printf '== %s\n' "$*" >&2; }
 die() { printf '!! %s\n' "$*" >&2; exit 1; }

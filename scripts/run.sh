@@ -8,9 +8,9 @@ source "$(dirname "$0")/common.sh"
 install_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
 use_wine
 ensure_locale
-build_target i686 -DCLIPTEXT_TESTS=OFF
+# The Wine installed here runs 64-bit programs only: the x86_64 build, no other.
 build_target x86_64 -DCLIPTEXT_TESTS=OFF
-EXE=$BUILD/x86_64/bin/ClipToText.exe  # the Wine installed here runs 64-bit programs only
+EXE=$BUILD/x86_64/bin/ClipToText.exe
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   user_prefix

@@ -3,11 +3,11 @@
 # runs every test (unit and end-to-end) under Wine in virtual displays.
 source "$(dirname "$0")/common.sh"
 
-# The release's test runs package.sh.
-install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${RELEASE_PACKAGES[@]}"
+install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 use_wine
 # Some tests run the program under locales whose code page is not 936.
 ensure_locale zh_CN.UTF-8 en_US.UTF-8 zh_TW.UTF-8
+# The tests read the 32-bit product too: its file, its linker map, its release zip.
 build_target i686 -DCLIPTEXT_TESTS=OFF -DCLIPTEXT_WERROR=ON
 build_target x86_64 -DCLIPTEXT_TESTS=ON -DCLIPTEXT_WERROR=ON
 

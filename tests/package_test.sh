@@ -1,23 +1,24 @@
 #!/bin/sh
-# The release: runs scripts/package.sh and checks the zip it writes, as a user
-# unpacking it would find it.
-# Usage: package_test.sh BUILD-FOLDER VERSION
+# The release: scripts/release_zip.sh packs the 32-bit product the build
+# made, and the zip is checked as a user unpacking it would find it.
+# Usage: package_test.sh PROGRAM.exe VERSION
 set -eu
-build=$1 version=$2
+exe=$1 version=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-CLIPTEXT_BUILD=$build "$root/scripts/package.sh"
-zip_file=$build/release/ClipToText-$version-win32.zip
-[ -f "$zip_file" ] || fail "no $zip_file"
+[ -f "$exe" ] || fail "no $exe: scripts/test.sh builds the 32-bit product before the tests"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+zip_file=$("$root/scripts/release_zip.sh" "$exe" "$version" "$work/release")
+[ "$zip_file" = "$work/release/ClipToText-$version-win32.zip" ] && [ -f "$zip_file" ] || fail "no zip named for $version"
 
 listed=$(unzip -Z1 "$zip_file" | sort | tr '\n' ' ')
 [ "$listed" = "ClipToText.exe LICENSE.txt README.txt SHA256SUMS " ] || fail "the zip holds: $listed"
 
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
+unpacked=$work/unpacked
 unzip -q "$zip_file" -d "$unpacked"
-cmp "$unpacked/ClipToText.exe" "$build/i686/bin/ClipToText.exe" || fail "the exe is not the build's 32-bit product"
+cmp "$unpacked/ClipToText.exe" "$exe" || fail "the exe is not the build's 32-bit product"
 (cd "$unpacked" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not verify"
 [ "$(wc -l <"$unpacked/SHA256SUMS")" = 3 ] || fail "SHA256SUMS does not list the other three files"
 
@@ -35,4 +36,4 @@ for topic in 粘贴至文本文件 浏览 保存设置 Set.dat; do
 done
 grep -q "Copyright (c) .* The ClipToText developers" "$unpacked/LICENSE.txt" || fail "LICENSE.txt names no holder"
 grep -q "MIT License" "$unpacked/LICENSE.txt" || fail "LICENSE.txt is not the MIT licence"
-echo "release $zip_file: 4 files, exe identical, SHA256SUMS verified"
+echo "release: 4 files, exe identical, SHA256SUMS verified"
