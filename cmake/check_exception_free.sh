@@ -8,7 +8,8 @@
 # The names are those of the C++ ABI and of GCC's unwinder, which code built
 # by any version of the compilers calls, whatever file of the library holds
 # them; the linker map's cross-reference table (-Wl,--cref) lists every
-# symbol of the link and who refers to it. i686 names carry a leading "_".
+# symbol of the link and who refers to it. The optional "_" is i686's C prefix,
+# which this ld leaves out of the table; another may not.
 # Usage: check_exception_free.sh MAP [MAP...]; every map must be there.
 set -eu
 
