@@ -2,8 +2,11 @@
 # Builds the 32-bit product and the 64-bit build with the benchmarks, then
 # measures the program against minimal baselines under Wine in a virtual
 # display and prints one table. Figures that miss a target do not fail it.
-# Extra arguments go to bench_runner, e.g. --program 'Z:\path\ClipToText.exe'
-# to measure another build of the program against the same baselines.
+# The run of this tree's program is the one record of its figures: the report
+# goes to docs/benchmark.md, and README's summary between its figures markers
+# is made from the same table. Extra arguments go to bench_runner, e.g.
+# --program 'Z:\path\ClipToText.exe' to measure another build against the
+# same baselines; such a run is printed only.
 source "$(dirname "$0")/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -21,15 +24,23 @@ LOAD=$(cut -d' ' -f1-3 /proc/loadavg)
 EXE32=$BUILD/i686/bin/ClipToText.exe
 EXE32_WIN="Z:${EXE32//\//\\}"  # Wine maps Z: to the Linux root
 
+REPORT=$LOGS/benchmark.txt
 log "running the benchmarks (a few minutes)"
 set +e
-"$WINELOADER" "$BUILD/x86_64/bin/bench_runner.exe" --cpu "$CPU" --load "$LOAD" --exe32 "$EXE32_WIN" "$@" </dev/null | tr -d '\r'
+"$WINELOADER" "$BUILD/x86_64/bin/bench_runner.exe" --cpu "$CPU" --load "$LOAD" --exe32 "$EXE32_WIN" "$@" </dev/null |
+  tr -d '\r' >"$REPORT"
 status=${PIPESTATUS[0]}
+set -e
 [ "$status" = 0 ] || echo "bench_runner ended with status $status" >&2
-
 # The runner lists the imports; the PE characteristics come from the toolchain's reader.
 if command -v i686-w64-mingw32-objdump >/dev/null; then
-  echo "objdump, i686 characteristics: $(i686-w64-mingw32-objdump -p "$EXE32" | sed -n '/^Characteristics/,/^$/{/^Characteristics/d;/^$/d;s/^[[:space:]]*//;p}' | paste -sd, -)"
+  echo "objdump, i686 characteristics: $(i686-w64-mingw32-objdump -p "$EXE32" | sed -n '/^Characteristics/,/^$/{/^Characteristics/d;/^$/d;s/^[[:space:]]*//;p}' | paste -sd, -)" >>"$REPORT"
 fi
-echo "i686 exe: $(stat -c %s "$EXE32") bytes"
+echo "i686 exe: $(stat -c %s "$EXE32") bytes" >>"$REPORT"
+cat "$REPORT"
+
+if [ $# -eq 0 ] && [ "$status" = 0 ] && ! grep -q '^stopped early' "$REPORT"; then
+  "$ROOT/scripts/record_benchmark.sh" "$REPORT" "$ROOT/docs/benchmark.md" "$ROOT/README.md"
+  log "recorded in docs/benchmark.md and README's summary"
+fi
 exit 0
