@@ -63,7 +63,9 @@ void OnSaveClicked(ProgramWindow& w)
     ReplaceSaveDirectory(ReadWindowText(w.Control(kFolderBox)));
     const HotKey chosen = HotKeyInBox(w.Control(kHotKeyBox));
     const bool changed = !(chosen == HotKeyInForce().hotKey);
-    StoreHotKey(chosen);
+    // Only a hot key that differs from what Set.dat gives adds or changes its
+    // line: a user who never touches it keeps the file as it was.
+    if (!(chosen == LoadHotKey())) StoreHotKey(chosen);
     const HotKeyRegistration registration = PutHotKeyInForce(chosen);
     ShowHotKeyNote(w, registration);
     const bool works = registration == HotKeyRegistration::Registered || registration == HotKeyRegistration::None;
