@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -197,6 +198,31 @@ TEST_F(HotKeyTest, ACombinationAnotherProgramHoldsLeavesTheProgramRunningAndIsSh
     EXPECT_FALSE(Free(foreign_.Window(), MOD_CONTROL | MOD_ALT, 'J')) << "the program does not hold it";
     ASSERT_TRUE(SaveByHotKey(MOD_CONTROL | MOD_ALT, 'J', "终于 at last\r\n"));
     UnregisterHotKey(foreign_.Window(), 1);
+}
+
+TEST_F(HotKeyTest, AnEmptyBoxMeansNoHotKeyFromThenOn)
+{
+    Start("hotkey_none");
+    const HWND settings = app_->OpenSettings(kLong);
+    ASSERT_TRUE(settings);
+    SetTextOf(ChildOf(settings, kFolderBox), Out());
+    const HWND box = ChildOf(settings, kHotKeyBox);
+    ClickWindowCentre(box);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(app_->Pid()) == box; }));
+    PressKey(VK_BACK);
+    if (!WaitUntil([&] { return Ask(box, HKM_GETHOTKEY) == 0; }, 3000)) {
+        std::printf("[environment] this platform's hot-key box keeps its combination on Backspace "
+                    "(Windows' empties); the test empties it with HKM_SETHOTKEY\n");
+        Ask(box, HKM_SETHOTKEY, 0);
+    }
+    PostMessageA(ChildOf(settings, kSaveButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, kLong));
+    const std::optional<Bytes> setDat = ReadFileBytes(folder_ + "\\Set.dat");
+    ASSERT_TRUE(setDat);
+    EXPECT_NE(setDat->find("HotKey=None\r\n"), std::string::npos) << *setDat;
+    EXPECT_TRUE(Free(foreign_.Window(), kDefaultHotKeyModifiers, kDefaultHotKeyKey)) << "at once";
+    Restart();
+    EXPECT_TRUE(Free(foreign_.Window(), kDefaultHotKeyModifiers, kDefaultHotKeyKey)) << "after a restart";
 }
 
 // Values of HotKey in Set.dat that the program cannot read give the default;
