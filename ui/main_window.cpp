@@ -54,8 +54,13 @@ void SaveAndTell(ProgramWindow& w, SaveTrigger trigger)
     const bool nameTyped = IsChecked(w.Control(kDefineNameBox));
     Text name;
     if (nameTyped) {
-        if (!PromptForText(hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name))
-            return;
+        // A hot key is pressed in another program; the user goes back there
+        // once the name is given.
+        const HWND typingIn = trigger == SaveTrigger::HotKey ? GetForegroundWindow() : nullptr;
+        const bool confirmed =
+            PromptForText(hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name);
+        if (typingIn && IsWindow(typingIn)) SetForegroundWindow(typingIn);
+        if (!confirmed) return;
     } else {
         name = FormatDateTime(LocalDateTimeNow());
     }

@@ -158,6 +158,9 @@ TEST_F(HotKeyTest, WithDefineNameTickedItOpensTheInputBoxInFrontWithTheFocusInIt
     });
     EXPECT_TRUE(saved) << "the typed name was not saved";
     EXPECT_TRUE(app_->LastSave().Wrote(Out() + "\\热键命名.txt")) << app_->LastSave().Describe();
+    // Its own focus inside is that program's business (a plain window keeps none).
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == foreign_.Window(); }))
+        << "the program the user typed in did not come back to the front";
 }
 
 TEST_F(HotKeyTest, ACombinationAnotherProgramHoldsLeavesTheProgramRunningAndIsShownAsTaken)
