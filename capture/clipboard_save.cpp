@@ -13,37 +13,99 @@ enum class Taken {
     NumberedCopy, // a time name: two saves in one second must not lose the first text
 };
 
+SaveOutcome Failed(const Text& path, SaveFailure failure, DWORD error = 0)
+{
+    return {SaveResult::Failed, path, failure, error};
+}
+
+// A write to `path` that failed, told by the error it left. A path longer
+// than the system takes is said to be so, whatever error it gave.
+SaveOutcome WriteFailed(const Text& path)
+{
+    const DWORD error = GetLastError();
+    const int characters = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    if (characters >= MAX_PATH) return Failed(path, SaveFailure::NameUnusable, error);
+    return Failed(path, FailureOfWrite(error, GetFileAttributesA(path.c_str())), error);
+}
+
 // Writes the clipboard's text to `stem`.txt. Where a file has that name, a
 // typed name replaces it; a time name goes to its first free numbered copy,
 // and nothing is written where the name or a copy before the free one holds
 // that text already. A clipboard without text gives an empty file, but only
 // under the name itself and only where there was no file; one that cannot be
 // read writes nothing.
-void SaveClipboardUnder(const Text& stem, Taken taken)
+SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken)
 {
     const Text path = NumberedCopyPath(stem, 1);
     Text text;
     switch (ReadClipboardText(text)) {
     case ClipboardText::Read:
         if (taken == Taken::Replace)
-            WriteBytesToFile(path, BytesOf(text));
-        else
-            SaveAsNewCopy(stem, BytesOf(text));
+            return WriteBytesToFile(path, BytesOf(text)) ? SaveOutcome{SaveResult::Written, path} : WriteFailed(path);
+        else {
+            const CopySaveResult copy = SaveAsNewCopy(stem, BytesOf(text));
+            const Text copyPath = NumberedCopyPath(stem, copy.copy);
+            switch (copy.outcome) {
+            case CopySave::Written:
+                return {SaveResult::Written, copyPath};
+            case CopySave::AlreadySaved:
+                return {SaveResult::AlreadySaved, copyPath};
+            case CopySave::Refused:
+                return WriteFailed(copyPath);
+            case CopySave::AllTaken:
+                return Failed(path, SaveFailure::TooManyCopies);
+            }
+        }
         break;
     case ClipboardText::Absent:
         // Nothing to save must not empty a file the user already has.
-        WriteBytesToNewFile(path, BytesOf(text));
-        break;
+        if (WriteBytesToNewFile(path, BytesOf(text))) return {SaveResult::Written, path};
+        return {SaveResult::NothingToSave, path};
     case ClipboardText::Unknown:
-        break;
+        return Failed(path, SaveFailure::ClipboardBusy);
     }
+    return Failed(path, SaveFailure::Other);
 }
 
 }  // namespace
 
-void SaveClipboard(const Text& folder, const Text& name, bool nameTyped)
+SaveFailure FailureOfWrite(DWORD error, DWORD attributes)
 {
+    switch (error) {
+    case ERROR_PATH_NOT_FOUND:
+        return SaveFailure::FolderMissing;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return SaveFailure::DiskFull;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        return SaveFailure::InUse;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_FILE_READ_ONLY:
+        // The file that has the name tells which refusal it was.
+        if (attributes == INVALID_FILE_ATTRIBUTES) return SaveFailure::AccessDenied;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return SaveFailure::FolderInTheWay;
+        if (attributes & FILE_ATTRIBUTE_READONLY) return SaveFailure::ReadOnly;
+        if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return SaveFailure::HiddenOrSystem;
+        return SaveFailure::AccessDenied;
+    case ERROR_WRITE_PROTECT:
+        return SaveFailure::AccessDenied;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_PARAMETER:
+        return SaveFailure::NameUnusable;
+    default:
+        return SaveFailure::Other;
+    }
+}
+
+SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped)
+{
+    const Text stem = folder + "\\" + name;
     // Such a name would put the text where the user never finds it.
-    if (nameTyped && !IsSafeTypedName(name)) return;
-    SaveClipboardUnder(folder + "\\" + name, nameTyped ? Taken::Replace : Taken::NumberedCopy);
+    if (nameTyped && !IsSafeTypedName(name)) return Failed(stem + ".txt", SaveFailure::NameRefused);
+    return SaveClipboardUnder(stem, nameTyped ? Taken::Replace : Taken::NumberedCopy);
 }

@@ -1,5 +1,43 @@
 #pragma once
+#include <windows.h>
+
 #include "platform/text.h"
+
+// What became of a save.
+enum class SaveResult {
+    Written,       // `path` now holds the clipboard's text
+    AlreadySaved,  // `path` held exactly that text already: nothing was written (time names)
+    NothingToSave, // the clipboard held no text and a file of that name exists: it stays as it was
+    Failed,        // nothing was written, for `failure`
+};
+
+// Why a save failed, in the terms the user can act on.
+enum class SaveFailure {
+    None,
+    NameRefused,     // a typed name with a colon or a device name
+    ClipboardBusy,   // another program kept the clipboard, or its text could not be read
+    FolderMissing,   // the folder (or a folder of the path) does not exist
+    DiskFull,
+    ReadOnly,        // a read-only file has the name
+    HiddenOrSystem,  // a hidden or system file has the name
+    FolderInTheWay,  // a folder has the name
+    InUse,           // another program has the file open
+    AccessDenied,    // no right to write there
+    NameUnusable,    // the system refuses the name (\ / : * ? " < > |, too long)
+    TooManyCopies,   // every numbered copy of a time name is taken
+    Other,           // `error` says what
+};
+
+struct SaveOutcome {
+    SaveResult result = SaveResult::Failed;
+    Text path;  // the file meant, also when nothing was written
+    SaveFailure failure = SaveFailure::None;
+    DWORD error = 0;  // the system's error code behind a failure, where there is one
+};
+
+// The failure that a system error `error` of a write to a path means, where
+// `attributes` are what GetFileAttributesA reports for that path.
+SaveFailure FailureOfWrite(DWORD error, DWORD attributes);
 
 // What a click on the paste button saves: the clipboard's text goes into
 // folder + "\" + name + ".txt", where `name` is the one the user typed when
@@ -9,4 +47,4 @@
 // device saves nothing. A typed name that exists is replaced; a time name
 // that exists with other bytes gives the next free numbered copy instead
 // (see SaveAsNewCopy), and none when the name or a copy holds the text.
-void SaveClipboard(const Text& folder, const Text& name, bool nameTyped);
+SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped);

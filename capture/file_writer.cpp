@@ -41,7 +41,9 @@ bool WriteAll(HANDLE file, Bytes data)
 bool FillAndClose(HANDLE file, Bytes data, bool flush)
 {
     const bool written = WriteAll(file, data) && (!flush || FlushFileBuffers(file));
+    const DWORD why = GetLastError();
     const bool closed = CloseHandle(file) != 0;
+    if (!written) SetLastError(why);
     return written && closed;
 }
 
@@ -50,7 +52,9 @@ bool WriteNewFile(const Text& path, Bytes data)
     const HANDLE file = OpenExclusive(path, CREATE_NEW);
     if (file == INVALID_HANDLE_VALUE) return false;
     if (FillAndClose(file, data, false)) return true;
+    const DWORD why = GetLastError();
     DeleteFileA(path.c_str());
+    SetLastError(why);
     return false;
 }
 
@@ -86,7 +90,9 @@ bool PutInPlace(const Text& tempPath, const Text& path)
         return true;
     const bool oldStillThere = StillThere(path);
     if (MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD why = GetLastError();
     if (oldStillThere) DeleteFileA(tempPath.c_str());
+    SetLastError(why);
     return false;
 }
 
@@ -101,9 +107,11 @@ bool ReplaceExistingFile(const Text& path, Bytes data)
     // Flushed before it takes the old file's place, so that after a power
     // loss the name never points at an empty or partial file.
     const bool complete = temp != INVALID_HANDLE_VALUE && FillAndClose(temp, data, true);
+    const DWORD why = GetLastError();
     CloseHandle(old);
     if (complete) return PutInPlace(tempPath, path);
     if (temp != INVALID_HANDLE_VALUE) DeleteFileA(tempPath.c_str());
+    SetLastError(why);
     return false;
 }
 
@@ -111,14 +119,24 @@ bool ReplaceExistingFile(const Text& path, Bytes data)
 
 bool WriteBytesToFile(const Text& path, Bytes data)
 {
-    if (path.empty()) return false;
+    if (path.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return WriteNewFile(path, data);
-    if (attributes & kKeepOut) return false;
+    if (attributes & kKeepOut) {
+        SetLastError(ERROR_ACCESS_DENIED);  // what Windows answers for such a file
+        return false;
+    }
     return ReplaceExistingFile(path, data);
 }
 
 bool WriteBytesToNewFile(const Text& path, Bytes data)
 {
-    return !path.empty() && WriteNewFile(path, data);
+    if (path.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    return WriteNewFile(path, data);
 }

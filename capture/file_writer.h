@@ -7,9 +7,11 @@
 // in a temporary file beside it (so a replace needs room for both copies and
 // the right to create files in the folder). An existing file that is
 // read-only, hidden, a system file or held open elsewhere is left alone.
-// True on success.
+// True on success; on failure GetLastError() gives the error of the step that
+// failed (ERROR_ACCESS_DENIED for a file left alone by the rule above).
 bool WriteBytesToFile(const Text& path, Bytes data);
 
 // Creates the file at `path` with exactly `data` where nothing of that name
-// exists; an existing file or folder is left alone. True when it was created.
+// exists; an existing file or folder is left alone. True when it was created;
+// on failure GetLastError() gives why.
 bool WriteBytesToNewFile(const Text& path, Bytes data);

@@ -70,6 +70,7 @@ CopySaveResult SaveAsNewCopy(const Text& stem, Bytes data, unsigned maxCopies)
     for (unsigned n = 1; n <= maxCopies; ++n) {
         const Text path = NumberedCopyPath(stem, n);
         if (WriteBytesToNewFile(path, data)) return {CopySave::Written, n};
+        const DWORD why = GetLastError();
         switch (WhatIsAt(path, data)) {
         case Found::SameBytes:
             return {CopySave::AlreadySaved, n};
@@ -78,6 +79,7 @@ CopySaveResult SaveAsNewCopy(const Text& stem, Bytes data, unsigned maxCopies)
         case Found::Nothing:
             // The name is free and still could not be written: the folder
             // refuses, and would refuse the next name as well.
+            SetLastError(why);
             return {CopySave::Refused, n};
         }
     }

@@ -14,7 +14,8 @@ enum class CopySave {
     Written,       // copy `copy` was free and now holds the bytes
     AlreadySaved,  // copy `copy` holds exactly these bytes already: nothing was written
     Refused,       // copy `copy` is free but could not be written (a missing or full folder, no right to
-                   // write, a path too long): nothing was written, and no later copy was tried
+                   // write, a path too long): nothing was written, and no later copy was tried;
+                   // GetLastError() gives the writer's error
     AllTaken,      // every copy up to the limit holds other bytes: nothing was written
 };
 

@@ -101,6 +101,9 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_RBUTTONDOWN:
         if (w->layout->onRightButtonDown) w->layout->onRightButtonDown(*w);
         break;
+    case WM_HOTKEY:
+        if (w->layout->onHotKey) w->layout->onHotKey(*w);
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             RememberFocus(*w);
@@ -136,7 +139,7 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 void InitWindowFrame(HINSTANCE instance)
 {
     g_instance = instance;
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS};
     InitCommonControlsEx(&icc);
 
     g_bigIcon = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),

@@ -18,6 +18,7 @@ enum class ControlKind {
     EditBox,          // largest text limit, caret at the start
     Label,            // paints its own text, one line, vertically centred
     Placeholder,      // inert child window, never shown
+    HotKeyBox,        // the common controls' hot-key box
 };
 
 // A face name makes a font of its own (CreateFontIndirectA); no face means
@@ -105,4 +106,5 @@ struct WindowLayout {
     std::span<const MenuEntry> menu;
     Handler onCreate;
     Handler onRightButtonDown;    // a press on the window's own background
+    Handler onHotKey = nullptr;   // WM_HOTKEY: a hot key registered on the window was pressed
 };

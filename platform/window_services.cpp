@@ -46,6 +46,25 @@ bool IsChecked(HWND checkBox) { return SendMessageA(checkBox, BM_GETCHECK, 0, 0)
 
 int SliderPosition(HWND slider) { return static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0)); }
 
+namespace {
+BOOL CALLBACK FindActivatable(HWND window, LPARAM found)
+{
+    auto& result = *reinterpret_cast<HWND*>(found);
+    if (window == result || !IsWindowVisible(window) || !IsWindowEnabled(window) ||
+        (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+        return TRUE;
+    result = window;
+    return FALSE;
+}
+}  // namespace
+
+void BringEnabledWindowForward(HWND disabled)
+{
+    HWND found = disabled;  // skipped, and left as the answer when nothing else is found
+    EnumThreadWindows(GetCurrentThreadId(), FindActivatable, reinterpret_cast<LPARAM>(&found));
+    if (found != disabled) SetForegroundWindow(found);
+}
+
 Text ReadWindowText(HWND window)
 {
     const int length = GetWindowTextLengthA(window);

@@ -25,5 +25,9 @@ bool IsChecked(HWND checkBox);
 // The slider's current position.
 int SliderPosition(HWND slider);
 
+// Brings to the front the window that keeps `disabled` disabled: the first
+// visible, enabled window of the calling thread that can be activated.
+void BringEnabledWindowForward(HWND disabled);
+
 Text ReadWindowText(HWND window);
 void WriteWindowText(HWND window, const Text& text);

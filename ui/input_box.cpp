@@ -95,6 +95,8 @@ INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
     case WM_INITDIALOG:
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        // In front even when a hot key opened it while another program was.
+        SetForegroundWindow(dialog);
         SetFocus(GetDlgItem(dialog, kEntryId));
         return FALSE;  // the focus is set
     case WM_COMMAND:

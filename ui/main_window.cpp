@@ -4,13 +4,16 @@
 
 #include "capture/clipboard_save.h"
 #include "capture/date_time.h"
+#include "config/active_hot_key.h"
 #include "config/active_save_directory.h"
+#include "config/hot_key_setting.h"
 #include "config/save_directory.h"
 #include "platform/modality.h"
 #include "platform/popup_menu.h"
 #include "platform/program_window.h"
 #include "platform/window_services.h"
 #include "ui/input_box.h"
+#include "ui/save_notice.h"
 #include "ui/settings_window.h"
 
 namespace {
@@ -37,21 +40,45 @@ void OnCreated(ProgramWindow& w)
 {
     SetWindowAlpha(w.hwnd, kInitialAlpha);
     ReplaceSaveDirectory(LoadSaveDirectory());
+    // A combination another program holds leaves the program without one;
+    // the settings window says so.
+    PutHotKeyInForce(LoadHotKey(), w.hwnd);
 }
 
-// A typed name is asked for in an input box; a cancelled box saves nothing.
-void OnPasteButtonClicked(ProgramWindow& w)
+// A typed name is asked for in an input box; a cancelled box saves nothing
+// and tells nothing.
+void SaveAndTell(ProgramWindow& w, SaveTrigger trigger)
 {
+    // Taken first: a close request during the input box may free `w`.
+    const HWND hwnd = w.hwnd;
     const bool nameTyped = IsChecked(w.Control(kDefineNameBox));
     Text name;
     if (nameTyped) {
-        if (!PromptForText(w.hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name))
-            return;
+        // A hot key is pressed in another program; the user goes back there
+        // once the name is given.
+        const HWND typingIn = trigger == SaveTrigger::HotKey ? GetForegroundWindow() : nullptr;
+        const bool confirmed =
+            PromptForText(hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name);
+        if (typingIn && IsWindow(typingIn)) SetForegroundWindow(typingIn);
+        if (!confirmed) return;
     } else {
         name = FormatDateTime(LocalDateTimeNow());
     }
     // The clipboard is read only now, after the input box has closed.
-    SaveClipboard(SaveDirectory(), name, nameTyped);
+    const SaveOutcome outcome = SaveClipboard(SaveDirectory(), name, nameTyped);
+    if (IsWindow(hwnd)) TellSaveOutcome(hwnd, outcome, trigger);
+}
+
+void OnPasteButtonClicked(ProgramWindow& w) { SaveAndTell(w, SaveTrigger::Click); }
+
+// Does what a click does; while a window of the program keeps this one
+// disabled (the input box, the settings), that window comes to the front.
+void OnHotKey(ProgramWindow& w)
+{
+    if (IsWindowEnabled(w.hwnd))
+        SaveAndTell(w, SaveTrigger::HotKey);
+    else
+        BringEnabledWindowForward(w.hwnd);
 }
 
 void OnTransparencyClicked(ProgramWindow& w)
@@ -106,6 +133,7 @@ const WindowLayout kLayout{
     .menu = kMenu,
     .onCreate = OnCreated,
     .onRightButtonDown = OnBackgroundRightButton,
+    .onHotKey = OnHotKey,
 };
 
 }  // namespace

@@ -1,22 +1,46 @@
 #include "ui/settings_window.h"
 
+#include <commctrl.h>
+
+#include "config/active_hot_key.h"
 #include "config/active_save_directory.h"
+#include "config/hot_key_setting.h"
 #include "config/save_directory.h"
 #include "platform/folder_browser.h"
+#include "platform/hot_key.h"
 #include "platform/program_window.h"
 #include "platform/window_services.h"
 
 namespace {
 
 // Positions in kControls.
-enum Control : std::size_t { kCommonDialog, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel };
+enum Control : std::size_t {
+    kCommonDialog, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel,
+    kHotKeyLabel, kHotKeyBox, kHotKeyNote,
+};
+
+// The hot-key row lies below the first rows; the window grew by it.
+constexpr int kHeight = 157 + 40;
 
 const ColorPair kFolderBoxColors{RGB(0, 0, 0), RGB(255, 255, 255)};
 constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
 
+// Beside the hot-key box: why the combination shown does not work.
+void ShowHotKeyNote(ProgramWindow& w, HotKeyRegistration registration)
+{
+    WriteWindowText(w.Control(kHotKeyNote), registration == HotKeyRegistration::Taken     ? "已被其他程序占用"
+                                            : registration == HotKeyRegistration::Refused ? "无法使用"
+                                                                                          : "");
+}
+
 void OnCreated(ProgramWindow& w)
 {
     WriteWindowText(w.Control(kFolderBox), DesktopDirectory());
+    RequireCtrlOrAlt(w.Control(kHotKeyBox));
+    ShowHotKeyInBox(w.Control(kHotKeyBox), HotKeyInForce().hotKey);
+    ShowHotKeyNote(w, HotKeyInForce().registration);
+    // The first focus stays on "浏览..." as before the hot-key row came.
+    w.focusMemory = w.Control(kBrowseButton);
     SetWindowTopmost(w.hwnd);
 }
 
@@ -30,11 +54,22 @@ void OnBrowseClicked(ProgramWindow& w)
     if (!folder.empty()) WriteWindowText(folderBox, folder);
 }
 
+// Stores the folder and the hot key and puts both in force. A newly chosen
+// combination that another program holds keeps the window open, saying so,
+// for the user to choose another.
 void OnSaveClicked(ProgramWindow& w)
 {
     StoreSaveDirectory(ReadWindowText(w.Control(kFolderBox)));
     ReplaceSaveDirectory(ReadWindowText(w.Control(kFolderBox)));
-    RequestWindowDestroy(w);
+    const HotKey chosen = HotKeyInBox(w.Control(kHotKeyBox));
+    const bool changed = !(chosen == HotKeyInForce().hotKey);
+    // Only a hot key that differs from what Set.dat gives adds or changes its
+    // line: a user who never touches it keeps the file as it was.
+    if (!(chosen == LoadHotKey())) StoreHotKey(chosen);
+    const HotKeyRegistration registration = PutHotKeyInForce(chosen);
+    ShowHotKeyNote(w, registration);
+    const bool works = registration == HotKeyRegistration::Registered || registration == HotKeyRegistration::None;
+    if (works || !changed) RequestWindowDestroy(w);
 }
 
 constexpr ControlLayout kControls[] = {
@@ -53,6 +88,13 @@ constexpr ControlLayout kControls[] = {
      .width = 259, .height = 32, .text = "", .visible = true, .font = {}, .colors = &kFolderBoxColors},
     {.id = kFolderLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
      .left = 8, .top = 16, .width = 56, .height = 32, .text = "选择路径", .visible = true, .font = {}},
+    {.id = kHotKeyLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
+     .left = 8, .top = 124, .width = 56, .height = 24, .text = "快捷键", .visible = true, .font = {}},
+    {.id = kHotKeyBox, .kind = ControlKind::HotKeyBox, .className = HOTKEY_CLASSA, .style = WS_TABSTOP,
+     .exStyle = WS_EX_CLIENTEDGE, .left = 61, .top = 124, .width = 160, .height = 24, .text = "", .visible = true,
+     .font = {}},
+    {.id = kHotKeyNote, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
+     .left = 232, .top = 124, .width = 152, .height = 24, .text = "", .visible = true, .font = {}},
 };
 static_assert(InIdOrder(kControls));
 
@@ -61,7 +103,7 @@ const WindowLayout kLayout{
     .style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
     .exStyle = 0,
     .width = 397,
-    .height = 157,
+    .height = kHeight,
     .borderless = false,
     .topmost = false,
     .escCloses = true,

@@ -978,3 +978,63 @@ void ClickWindowCentre(HWND window, bool right)
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+// --- hot keys and notices ---------------------------------------------------
+
+void PressCombination(UINT modifiers, WORD key)
+{
+    const WORD held[] = {static_cast<WORD>(modifiers & MOD_CONTROL ? VK_CONTROL : 0),
+                         static_cast<WORD>(modifiers & MOD_SHIFT ? VK_SHIFT : 0),
+                         static_cast<WORD>(modifiers & MOD_ALT ? VK_MENU : 0)};
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    for (WORD vk : held)
+        if (vk) add(vk, false);
+    add(key, false);
+    add(key, true);
+    for (int i = 2; i >= 0; --i)
+        if (held[i]) add(held[i], true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+std::vector<HWND> NoticesOf(DWORD pid) { return TopWindowsOf(pid, kNoticeClass); }
+
+HWND WaitForNotice(DWORD pid, DWORD timeoutMs) { return WaitForTopWindow(pid, kNoticeClass, nullptr, timeoutMs); }
+
+ForeignWindow::ForeignWindow()
+    : window_(CreateWindowExA(0, "STATIC", "e2e foreground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320, 120,
+                              nullptr, nullptr, nullptr, nullptr)),
+      box_(CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 280, 24,
+                           window_, nullptr, nullptr, nullptr))
+{
+}
+
+ForeignWindow::~ForeignWindow() { DestroyWindow(window_); }
+
+bool ForeignWindow::ComeToFront()
+{
+    return WaitUntil([&] {
+        if (GetForegroundWindow() != window_) SetForegroundWindow(window_);
+        if (GetFocus() != box_) SetFocus(box_);
+        return HasTheFocus();
+    });
+}
+
+bool ForeignWindow::HasTheFocus() const
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetForegroundWindow() == window_ && GetGUIThreadInfo(GetCurrentThreadId(), &info) &&
+           info.hwndFocus == box_;
+}
+
+}  // namespace e2e

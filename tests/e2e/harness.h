@@ -319,3 +319,44 @@ void ClickWindowCentre(HWND window, bool right = false);
 void MoveMouse(int x, int y);
 
 }  // namespace e2e
+
+namespace e2e {
+
+// --- hot keys and notices ---------------------------------------------------
+
+// The program's default hot key, Ctrl+Shift+Alt+V, as RegisterHotKey takes it.
+constexpr UINT kDefaultHotKeyModifiers = MOD_CONTROL | MOD_SHIFT | MOD_ALT;
+constexpr UINT kDefaultHotKeyKey = 'V';
+
+// Presses `key` with the modifiers (MOD_CONTROL, MOD_SHIFT, MOD_ALT) held,
+// through SendInput, as a person does.
+void PressCombination(UINT modifiers, WORD key);
+
+// The program's notices after a save ("未能保存", "已保存"): visible windows
+// of this class.
+constexpr char kNoticeClass[] = "ClipToTextNotice";
+std::vector<HWND> NoticesOf(DWORD pid);
+HWND WaitForNotice(DWORD pid, DWORD timeoutMs = 15000);
+
+// A window of the test process with an edit box, brought to the front with
+// the focus in the box: the program the user is typing in.
+class ForeignWindow {
+public:
+    ForeignWindow();
+    ~ForeignWindow();
+    ForeignWindow(const ForeignWindow&) = delete;
+    ForeignWindow& operator=(const ForeignWindow&) = delete;
+
+    HWND Window() const { return window_; }
+    HWND Box() const { return box_; }
+    // Brings it to the front with the focus in the box; true once it is so.
+    bool ComeToFront();
+    // In front, and the box has the focus.
+    bool HasTheFocus() const;
+
+private:
+    HWND window_;
+    HWND box_;
+};
+
+}  // namespace e2e

@@ -10,7 +10,12 @@ using namespace e2e;
 namespace {
 
 // The settings window's children in z-order, top first.
-enum SettingsChild : std::size_t { kPlaceholder, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel };
+enum SettingsChild : std::size_t {
+    kPlaceholder, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel,
+    kHotKeyLabel, kHotKeyBox, kHotKeyNote,
+};
+// The window's outer height: 157, and 40 more for the hot-key row below.
+constexpr int kSettingsHeight = 197;
 
 // Green background of the collapsed main window, clear of the button and the check boxes.
 void RightClickMainBackground(HWND main)
@@ -137,7 +142,7 @@ protected:
         settings_ = OpenSettingsFromPopup(*app_);
         ASSERT_TRUE(settings_) << "the settings window did not appear";
         ASSERT_TRUE(WaitUntil([&] { return !IsWindowEnabled(app_->Main()); }));
-        ASSERT_EQ(ChildrenOf(settings_).size(), 6u);
+        ASSERT_EQ(ChildrenOf(settings_).size(), 9u);
     }
 
     HWND Child(SettingsChild which) const
@@ -228,9 +233,9 @@ TEST_F(SettingsWindowTest, OpensFromThePopupAsAFixedTopmostCentredWindow)
 
     const RECT r = WindowRectOf(settings_);
     EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 397) / 2);
-    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 157) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - kSettingsHeight) / 2);
     EXPECT_EQ(r.right - r.left, 397);
-    EXPECT_EQ(r.bottom - r.top, 157);
+    EXPECT_EQ(r.bottom - r.top, kSettingsHeight);
 
     const LONG_PTR style = StyleOf(settings_);
     EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
@@ -272,9 +277,9 @@ TEST(SmallScreenSettingsWindow, IsCentredOnTheSmallScreen)
     ASSERT_TRUE(settings);
     const RECT r = WindowRectOf(settings);
     EXPECT_EQ(r.left, 313);
-    EXPECT_EQ(r.top, 305);
+    EXPECT_EQ(r.top, (768 - kSettingsHeight) / 2);
     EXPECT_EQ(r.right, 313 + 397);
-    EXPECT_EQ(r.bottom, 305 + 157);
+    EXPECT_EQ(r.bottom, (768 - kSettingsHeight) / 2 + kSettingsHeight);
 }
 
 TEST_F(SettingsWindowTest, ControlsMatchTheLayout)
@@ -296,6 +301,9 @@ TEST_F(SettingsWindowTest, ControlsMatchTheLayout)
         {"Button", "浏览...", {320, 15, 320 + 64, 15 + 32}, true, true},
         {"Edit", nullptr, {61, 16, 61 + 259, 16 + 32}, true, false},
         {"ClipToTextLabel", "选择路径", {8, 16, 8 + 56, 16 + 32}, true, true},
+        {"ClipToTextLabel", "快捷键", {8, 124, 8 + 56, 124 + 24}, true, true},
+        {"msctls_hotkey32", nullptr, {61, 124, 61 + 160, 124 + 24}, true, true},
+        {"ClipToTextLabel", "", {232, 124, 232 + 152, 124 + 24}, true, true},
     };
     const std::vector<HWND> children = ChildrenOf(settings_);
     ASSERT_EQ(children.size(), std::size(expected));
@@ -354,7 +362,9 @@ TEST_F(SettingsWindowTest, TabMovesBetweenTheButtonsAndEnterClicksNothing)
         bool shift;
         HWND focusAfter;
     };
-    for (const Step& step : {Step{false, save}, Step{false, browse}, Step{true, save}, Step{true, browse}}) {
+    const HWND hotKey = Child(kHotKeyBox);
+    for (const Step& step : {Step{false, save}, Step{false, hotKey}, Step{false, browse}, Step{true, hotKey},
+                             Step{true, save}, Step{true, browse}}) {
         PressKey(VK_TAB, step.shift);
         EXPECT_TRUE(WaitForFocusOn(step.focusAfter)) << (step.shift ? "Shift+Tab" : "Tab");
     }

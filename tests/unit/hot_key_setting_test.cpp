@@ -1,0 +1,158 @@
+// The hot key in Set.dat: how a value is read and written, and what the file
+// keeps around it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "config/hot_key_setting.h"
+
+namespace {
+
+void PrintHotKey(const std::optional<HotKey>& k, std::ostream* os)
+{
+    if (!k) *os << "unreadable";
+    else *os << "{mods " << k->modifiers << ", key " << k->key << "}";
+}
+
+struct ParseCase {
+    const char* name;
+    const char* value;
+    std::optional<HotKey> expected;  // nothing: unreadable
+};
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr UINT kCtrlShiftAlt = MOD_CONTROL | MOD_SHIFT | MOD_ALT;
+
+class HotKeyValue : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(HotKeyValue, IsReadAsWritten)
+{
+    const ParseCase& c = GetParam();
+    const std::optional<HotKey> got = ParseHotKey(c.value);
+    EXPECT_EQ(got, c.expected) << [&] { std::ostringstream s; PrintHotKey(got, &s); return s.str(); }();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readable, HotKeyValue,
+    testing::Values(ParseCase{"Default", "Ctrl+Shift+Alt+V", kDefaultHotKey},
+                    ParseCase{"AnyCaseAndOrderWithBlanks", "  alt + CTRL +shift+ v ", kDefaultHotKey},
+                    ParseCase{"None", "None", HotKey{}},
+                    ParseCase{"NoneInAnyCase", " none ", HotKey{}},
+                    ParseCase{"FunctionKey", "Ctrl+F12", HotKey{MOD_CONTROL, VK_F12}},
+                    ParseCase{"Digit", "Alt+7", HotKey{MOD_ALT, '7'}},
+                    ParseCase{"NamedKey", "Ctrl+Alt+PageDown", HotKey{MOD_CONTROL | MOD_ALT, VK_NEXT}},
+                    ParseCase{"NumPlusHoldsAPlus", "Ctrl+Num+", HotKey{MOD_CONTROL, VK_ADD}},
+                    ParseCase{"Punctuation", "Ctrl+Alt+;", HotKey{MOD_CONTROL | MOD_ALT, VK_OEM_1}},
+                    ParseCase{"KeyByCode", "Ctrl+VKE2", HotKey{MOD_CONTROL, 0xE2}}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Unreadable, HotKeyValue,
+    testing::Values(ParseCase{"Empty", "", std::nullopt}, ParseCase{"Blanks", "   ", std::nullopt},
+                    ParseCase{"Garbage", "qwertz", std::nullopt},
+                    ParseCase{"ChineseGarbage", "快捷键", std::nullopt},
+                    ParseCase{"FunctionKeyOutOfRange", "Ctrl+F25", std::nullopt},
+                    ParseCase{"FunctionKeyZero", "Ctrl+F0", std::nullopt},
+                    ParseCase{"CodeOutOfRange", "Ctrl+VKFF", std::nullopt},
+                    ParseCase{"CodeOfAMouseButton", "Ctrl+VK01", std::nullopt},
+                    ParseCase{"ModifierAsKey", "Ctrl+Shift", std::nullopt},
+                    ParseCase{"ModifierTwice", "Ctrl+Ctrl+V", std::nullopt},
+                    ParseCase{"NoKey", "Ctrl+Alt+", std::nullopt},
+                    ParseCase{"TwoKeys", "Ctrl+V+X", std::nullopt},
+                    ParseCase{"UnknownModifier", "Win+V", std::nullopt},
+                    ParseCase{"PlainKey", "V", std::nullopt},
+                    ParseCase{"ShiftOnly", "Shift+V", std::nullopt},
+                    ParseCase{"VeryLong", std::string(5000, 'x').c_str(), std::nullopt}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// Whatever the box can hold comes back from Set.dat as it was.
+TEST(HotKeyFormat, EveryUsableKeyReadsBackAsWritten)
+{
+    for (UINT key = 1; key <= 0xFE; ++key) {
+        const HotKey hotKey{MOD_CONTROL | MOD_ALT, key};
+        const Text text = FormatHotKey(hotKey);
+        const std::optional<HotKey> back = ParseHotKey(text);
+        const bool modifierOrMouse = key <= VK_XBUTTON2 || key == VK_SHIFT || key == VK_CONTROL ||
+                                     key == VK_MENU || key == VK_LWIN || key == VK_RWIN ||
+                                     (key >= VK_LSHIFT && key <= VK_RMENU);
+        if (modifierOrMouse) {
+            EXPECT_FALSE(back.has_value()) << text;
+        } else {
+            EXPECT_EQ(back, hotKey) << text;
+        }
+    }
+    EXPECT_EQ(FormatHotKey(kDefaultHotKey), "Ctrl+Shift+Alt+V");
+    EXPECT_EQ(FormatHotKey(HotKey{}), "None");
+}
+
+// Each test works in its own program folder under the Windows temp folder.
+class HotKeyInSetDat : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        folder_ = std::string(temp) + "cliptext_hotkey";
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        DeleteFileA(SetDat().c_str());
+    }
+    void TearDown() override { DeleteFileA(SetDat().c_str()); }
+
+    std::string SetDat() const { return folder_ + "\\Set.dat"; }
+    void Write(const std::string& bytes) const { std::ofstream(SetDat(), std::ios::binary) << bytes; }
+    std::string Read() const
+    {
+        std::ifstream in(SetDat(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string folder_;
+};
+
+TEST_F(HotKeyInSetDat, WithoutFileOrKeyTheDefaultHolds)
+{
+    EXPECT_EQ(LoadHotKey(folder_), kDefaultHotKey);
+    EXPECT_EQ(GetFileAttributesA(SetDat().c_str()), INVALID_FILE_ATTRIBUTES) << "reading created the file";
+    Write("[Set]\r\nHH=C:\\somewhere\r\n");
+    EXPECT_EQ(LoadHotKey(folder_), kDefaultHotKey);
+}
+
+TEST_F(HotKeyInSetDat, UnreadableValueGivesTheDefault)
+{
+    for (const std::string& value : {std::string(), std::string("garbage"), std::string("Ctrl+F99"),
+                                     std::string(20000, 'k')}) {
+        Write("[Set]\r\nHotKey=" + value + "\r\n");
+        EXPECT_EQ(LoadHotKey(folder_), kDefaultHotKey) << value.substr(0, 20);
+    }
+}
+
+TEST_F(HotKeyInSetDat, StoredHotKeyAndNoneComeBack)
+{
+    const HotKey chosen{MOD_CONTROL | MOD_ALT, VK_F9};
+    StoreHotKey(chosen, folder_);
+    EXPECT_EQ(Read(), "[Set]\r\nHotKey=Ctrl+Alt+F9\r\n");
+    EXPECT_EQ(LoadHotKey(folder_), chosen);
+    StoreHotKey(HotKey{}, folder_);
+    EXPECT_EQ(LoadHotKey(folder_), HotKey{}) << "a cleared hot key must stay cleared, not become the default";
+}
+
+// The lines a person or another version wrote stay byte for byte; only the
+// hot key's line is new.
+TEST_F(HotKeyInSetDat, OtherLinesAreKept)
+{
+    const std::string before = "[Other]\r\nKey=value\r\n;comment\r\n[Set]\r\nHH=C:\\Texts\r\nMore=1\r\n";
+    Write(before);
+    StoreHotKey(HotKey{MOD_ALT, 'Q'}, folder_);
+    const std::string after = Read();
+    EXPECT_EQ(after, "[Other]\r\nKey=value\r\n;comment\r\n[Set]\r\nHH=C:\\Texts\r\nMore=1\r\nHotKey=Alt+Q\r\n");
+    StoreHotKey(HotKey{MOD_CONTROL, 'Q'}, folder_);
+    EXPECT_EQ(Read(), "[Other]\r\nKey=value\r\n;comment\r\n[Set]\r\nHH=C:\\Texts\r\nMore=1\r\nHotKey=Ctrl+Q\r\n");
+}
+
+}  // namespace

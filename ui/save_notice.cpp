@@ -1,0 +1,69 @@
+#include "ui/save_notice.h"
+
+#include <string>
+
+#include "platform/notice_window.h"
+
+namespace {
+
+// A failure stays long enough to read a path and a cause; a success is a glance.
+constexpr UINT kFailureShownMs = 8000;
+constexpr UINT kSuccessShownMs = 3000;
+
+Text CauseOf(const SaveOutcome& o)
+{
+    switch (o.failure) {
+    case SaveFailure::NameRefused:
+        return "这个文件名不能用：它含有冒号，或是设备名（如 CON、NUL、COM1），文字会存到找不到的地方。";
+    case SaveFailure::ClipboardBusy:
+        return "剪贴板正被其他程序占用，读不到其中的文字。请稍后再试。";
+    case SaveFailure::FolderMissing:
+        return "文件夹不存在。请在“参数设置”里重新选择保存文件夹。";
+    case SaveFailure::DiskFull:
+        return "磁盘已满。";
+    case SaveFailure::ReadOnly:
+        return "同名文件是只读的，没有替换它。";
+    case SaveFailure::HiddenOrSystem:
+        return "同名文件是隐藏文件或系统文件，没有替换它。";
+    case SaveFailure::FolderInTheWay:
+        return "已有同名的文件夹。";
+    case SaveFailure::InUse:
+        return "文件正被其他程序打开。请关闭它后再试。";
+    case SaveFailure::AccessDenied:
+        return "没有在这里写入文件的权限。";
+    case SaveFailure::NameUnusable:
+        return "这个文件名不能用：含有 \\ / : * ? \" < > | 等字符，或路径太长。";
+    case SaveFailure::TooManyCopies:
+        return "同一时间名的文件已有太多份。";
+    case SaveFailure::None:
+    case SaveFailure::Other:
+        break;
+    }
+    return "系统错误 " + std::to_string(o.error) + "。";
+}
+
+}  // namespace
+
+std::optional<NoticeText> NoticeFor(const SaveOutcome& outcome, SaveTrigger trigger)
+{
+    switch (outcome.result) {
+    case SaveResult::Failed:
+        return NoticeText{"未能保存", outcome.path + "\r\n" + CauseOf(outcome)};
+    case SaveResult::Written:
+        if (trigger == SaveTrigger::Click) return std::nullopt;
+        return NoticeText{"已保存", outcome.path};
+    case SaveResult::AlreadySaved:
+        if (trigger == SaveTrigger::Click) return std::nullopt;
+        return NoticeText{"已保存", outcome.path + "\r\n这段文字已保存在这个文件里。"};
+    case SaveResult::NothingToSave:
+        break;
+    }
+    return std::nullopt;
+}
+
+void TellSaveOutcome(HWND window, const SaveOutcome& outcome, SaveTrigger trigger)
+{
+    if (const std::optional<NoticeText> notice = NoticeFor(outcome, trigger))
+        ShowNotice(window, notice->title, notice->text,
+                   outcome.result == SaveResult::Failed ? kFailureShownMs : kSuccessShownMs);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Tells the user what became of a save: a failure always, a success only when
+// the user may not be looking at the window.
+#include <windows.h>
+
+#include <optional>
+
+#include "capture/clipboard_save.h"
+#include "platform/text.h"
+
+// What started a save.
+enum class SaveTrigger {
+    Click,   // on the paste button: the user sees the window, a success says nothing
+    HotKey,  // from anywhere: a success is told as well
+};
+
+struct NoticeText {
+    Text title;
+    Text text;
+};
+
+// The notice for a save's outcome, or none: "未能保存" with the file and the
+// cause for a failure; "已保存" with the file for a success that `trigger`
+// asks to be told; nothing for a clipboard without text.
+std::optional<NoticeText> NoticeFor(const SaveOutcome& outcome, SaveTrigger trigger);
+
+// Shows that notice beside `window`, if there is one.
+void TellSaveOutcome(HWND window, const SaveOutcome& outcome, SaveTrigger trigger);
