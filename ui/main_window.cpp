@@ -3,9 +3,12 @@
 #include <commctrl.h>
 
 #include "capture/clipboard_save.h"
+#include "capture/copy_listening.h"
 #include "capture/date_time.h"
 #include "config/active_save_directory.h"
 #include "config/save_directory.h"
+#include "config/save_every_copy.h"
+#include "platform/clipboard_listener.h"
 #include "platform/modality.h"
 #include "platform/popup_menu.h"
 #include "platform/program_window.h"
@@ -17,7 +20,7 @@ namespace {
 
 // Positions in kControls and kMenu.
 enum Control : std::size_t { kDefineNameBox, kTransparencyBox, kOpacitySlider, kPasteButton };
-enum MenuIndex : std::size_t { kSettingsMenu, kParameterSettingsItem };
+enum MenuIndex : std::size_t { kSettingsMenu, kParameterSettingsItem, kSaveEveryCopyItem };
 
 constexpr int kCollapsedHeight = 75;
 constexpr int kExpandedHeight = 130;  // brings the slider into view
@@ -33,25 +36,47 @@ const ButtonLooks kPasteButtonLooks{
 const SliderSettings kOpacitySettings{0, 255, kInitialAlpha, 10, 20, 5};
 constexpr DWORD kCheckBoxStyle = WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | BS_LEFT | BS_VCENTER;
 
+// While every copy is saved, a white dot right of the paste button says so,
+// on the background clear of every control.
+constexpr RECT kSavingEveryCopyMark{139, 18, 147, 26};
+constexpr COLORREF kMarkColor = RGB(255, 255, 255);
+
+CopyBurst g_copyBurst;
+HeardCopies g_heardCopies;
+
+// Every save under a time name, a click's or a heard copy's (`heard`), goes
+// through here.
+void SaveUnderTimeName(HeardCopies* heard)
+{
+    SaveClipboard(SaveDirectory(), FormatDateTime(LocalDateTimeNow()), false, heard);
+}
+
+void ShowSaveEveryCopy(ProgramWindow& w, bool on)
+{
+    SetSaveEveryCopy(on);
+    ListenToClipboard(w.hwnd, on);
+    CheckMenuEntry(w, kSaveEveryCopyItem, on);
+    InvalidateRect(w.hwnd, &kSavingEveryCopyMark, TRUE);
+}
+
 void OnCreated(ProgramWindow& w)
 {
     SetWindowAlpha(w.hwnd, kInitialAlpha);
     ReplaceSaveDirectory(LoadSaveDirectory());
+    if (LoadSaveEveryCopy()) ShowSaveEveryCopy(w, true);
 }
 
 // A typed name is asked for in an input box; a cancelled box saves nothing.
 void OnPasteButtonClicked(ProgramWindow& w)
 {
-    const bool nameTyped = IsChecked(w.Control(kDefineNameBox));
-    Text name;
-    if (nameTyped) {
-        if (!PromptForText(w.hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name))
-            return;
-    } else {
-        name = FormatDateTime(LocalDateTimeNow());
+    if (!IsChecked(w.Control(kDefineNameBox))) {
+        SaveUnderTimeName(nullptr);
+        return;
     }
+    Text name;
+    if (!PromptForText(w.hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name)) return;
     // The clipboard is read only now, after the input box has closed.
-    SaveClipboard(SaveDirectory(), name, nameTyped);
+    SaveClipboard(SaveDirectory(), name, true);
 }
 
 void OnTransparencyClicked(ProgramWindow& w)
@@ -64,6 +89,36 @@ void OnOpacitySliderMoved(ProgramWindow& w) { SetWindowAlpha(w.hwnd, SliderPosit
 void OnBackgroundRightButton(ProgramWindow& w) { ShowPopupMenu(w, kSettingsMenu); }
 
 void OnParameterSettings(ProgramWindow&) { RunModalWindow(SettingsWindowLayout()); }
+
+void OnSaveEveryCopy(ProgramWindow& w)
+{
+    const bool on = !SaveEveryCopy();
+    ShowSaveEveryCopy(w, on);
+    StoreSaveEveryCopy(on);
+}
+
+// A copy is read once its burst of changes is over (CopyBurst).
+void OnClipboardChanged(ProgramWindow& w) { StartWindowTimer(w.hwnd, g_copyBurst.Changed(GetTickCount64())); }
+
+void OnCopySettled(ProgramWindow& w)
+{
+    StopWindowTimer(w.hwnd);
+    g_copyBurst.Read();
+    SaveUnderTimeName(&g_heardCopies);
+}
+
+void PaintSavingEveryCopyMark(ProgramWindow&, HDC dc)
+{
+    if (!SaveEveryCopy()) return;
+    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    SetDCBrushColor(dc, kMarkColor);
+    const RECT& r = kSavingEveryCopyMark;
+    // The null pen leaves out the right and bottom edges.
+    Ellipse(dc, r.left, r.top, r.right + 1, r.bottom + 1);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+}
 
 constexpr ControlLayout kControls[] = {
     {.id = kDefineNameBox, .kind = ControlKind::CheckBox, .className = "BUTTON", .style = kCheckBoxStyle,
@@ -87,6 +142,8 @@ constexpr MenuEntry kMenu[] = {
      .onSelect = nullptr},
     {.id = kParameterSettingsItem, .text = "参数设置", .level = 1, .hidden = false, .disabled = false,
      .checked = false, .onSelect = OnParameterSettings},
+    {.id = kSaveEveryCopyItem, .text = "复制即保存", .level = 1, .hidden = false, .disabled = false,
+     .checked = false, .onSelect = OnSaveEveryCopy},
 };
 static_assert(InIdOrder(kControls) && InIdOrder(kMenu));
 
@@ -106,6 +163,9 @@ const WindowLayout kLayout{
     .menu = kMenu,
     .onCreate = OnCreated,
     .onRightButtonDown = OnBackgroundRightButton,
+    .onClipboardChange = OnClipboardChanged,
+    .onTimer = OnCopySettled,
+    .onPaintBackground = PaintSavingEveryCopyMark,
 };
 
 }  // namespace
