@@ -97,14 +97,23 @@ void OnSaveEveryCopy(ProgramWindow& w)
     StoreSaveEveryCopy(on);
 }
 
-// A copy is read once its burst of changes is over (CopyBurst).
-void OnClipboardChanged(ProgramWindow& w) { StartWindowTimer(w.hwnd, g_copyBurst.Changed(GetTickCount64())); }
-
 void OnCopySettled(ProgramWindow& w)
 {
     StopWindowTimer(w.hwnd);
     g_copyBurst.Read();
     SaveUnderTimeName(&g_heardCopies);
+}
+
+// A copy is read once its burst of changes is over (CopyBurst). One that is
+// due is read at once: changes coming faster than the shortest timer would
+// otherwise put the read off for as long as they come.
+void OnClipboardChanged(ProgramWindow& w)
+{
+    const unsigned wait = g_copyBurst.Changed(GetTickCount64());
+    if (wait == 0)
+        OnCopySettled(w);
+    else
+        StartWindowTimer(w.hwnd, wait);
 }
 
 void PaintSavingEveryCopyMark(ProgramWindow&, HDC dc)

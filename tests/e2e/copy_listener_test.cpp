@@ -321,7 +321,7 @@ bool BurstOfThree()
             return false;
         }
         last = now;
-        Sleep(15);
+        PauseBetweenCopies(15);
     }
     return true;
 }
@@ -361,7 +361,7 @@ TEST_P(CopiesWhileOn, MakeExactlyTheirFiles)
         }
         if (copy.saved.empty()) {
             ASSERT_TRUE(copy.put());
-            Sleep(kCopyGapMs);  // the next copy comes later, as a person's would
+            PauseBetweenCopies(kCopyGapMs);  // the next copy comes later, as a person's would
         } else {
             ASSERT_TRUE(CopyAndSave(copy.saved, copy.put));
             GetLocalTime(&lastSave);
@@ -369,7 +369,7 @@ TEST_P(CopiesWhileOn, MakeExactlyTheirFiles)
         }
     }
     // A last copy, saved once every copy before it has been dealt with.
-    Sleep(kCopyGapMs);
+    PauseBetweenCopies(kCopyGapMs);
     ASSERT_TRUE(CopyTextAndSave("最后一次复制"));
     expected.insert("最后一次复制");
     EXPECT_EQ(TextsIn(desktop_), expected);
@@ -401,7 +401,7 @@ TEST_F(CopyListener, TwentyCopies150MsApartMakeTwentyFiles)
         const Bytes text = "第" + std::to_string(i) + "段摘录";
         ASSERT_TRUE(PutOnClipboard({{CF_TEXT, AnsiData(text)}}));
         texts.insert(text);
-        Sleep(kCopyGapMs);
+        PauseBetweenCopies(kCopyGapMs);
     }
     EXPECT_TRUE(WaitUntil([&] { return FileNamesIn(desktop_).size() >= 20; }, kSlow));
     ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
@@ -452,7 +452,7 @@ TEST_F(CopyListener, SixtyFourMegabytesAreSavedWholeAndTheWindowAnswersAfterward
     EXPECT_EQ(saved->size(), text.size());
     EXPECT_TRUE(*saved == text) << "the content differs";
     EXPECT_TRUE(app_->Answers());
-    Sleep(kCopyGapMs);
+    PauseBetweenCopies(kCopyGapMs);
     EXPECT_TRUE(CopyTextAndSave("大段之后的一小段"));
 }
 

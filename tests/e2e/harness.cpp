@@ -978,3 +978,12 @@ void ClickWindowCentre(HWND window, bool right)
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+void PauseBetweenCopies(DWORD ms)
+{
+    WaitUntil([] { return false; }, ms, 5);
+}
+
+}  // namespace e2e

@@ -319,3 +319,12 @@ void ClickWindowCentre(HWND window, bool right = false);
 void MoveMouse(int x, int y);
 
 }  // namespace e2e
+
+namespace e2e {
+
+// The time between two copies of a program that owns the clipboard: it
+// handles its messages meanwhile, as a copying program's message loop does,
+// since Wine asks the owner while another program reads its clipboard.
+void PauseBetweenCopies(DWORD ms);
+
+}  // namespace e2e
