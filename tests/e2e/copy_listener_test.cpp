@@ -417,6 +417,7 @@ TEST_F(CopyListener, ClipboardStaysAsTheCopyingProgramLeftIt)
     const UINT privateFormat = RegisterClipboardFormatA("ClipToText e2e private format");
     const Bytes text = "只读不改";
     ClipboardState before;
+    const DWORD sequenceBeforeTheCopy = GetClipboardSequenceNumber();
     ASSERT_TRUE(CopyAndSave(text, [&] {
         const bool put = PutOnClipboard({{CF_UNICODETEXT, UnicodeData(L"只读不改")},
                                          {CF_LOCALE, LocaleData(MAKELCID(0x0804, SORT_DEFAULT))},
@@ -425,6 +426,7 @@ TEST_F(CopyListener, ClipboardStaysAsTheCopyingProgramLeftIt)
         return put;
     }));
     const ClipboardState after = ReadClipboardState();
+    ASSERT_NE(before.sequence, sequenceBeforeTheCopy) << "the sequence number does not show a change here";
     EXPECT_EQ(after.sequence, before.sequence) << "the program changed the clipboard";
     EXPECT_EQ(after.owner, before.owner) << "the program took the clipboard over";
     ASSERT_EQ(after.formats.size(), before.formats.size());
