@@ -265,6 +265,45 @@ SaveFigures MeasureSave(App& app, const std::string& folder, const SaveCase& c, 
     return figures;
 }
 
+// The mode that saves every copy (复制即保存): the clock runs from the end of
+// the copy (the clipboard closed, the program idle and listening) until the
+// file is complete. Each run copies another text: the mode leaves out a copy
+// of the text it saved last.
+std::optional<double> TimeCopiedSave(const std::string& desktop, std::string text, int run)
+{
+    EmptyFolder(desktop);
+    const std::string mark = std::to_string(run);
+    text.replace(0, mark.size(), mark);
+    if (!PutOnClipboard({{CF_TEXT, AnsiData(text)}})) return std::nullopt;
+    const double start = NowMs();
+    const bool complete =
+        WaitUntil([&] { return CompleteFileIn(desktop, ".txt", text.size()); }, kSaveTimeoutMs, kPollMs);
+    return complete ? std::optional<double>(NowMs() - start) : std::nullopt;
+}
+
+// A copy of the program from `folder` with the mode on, against the same
+// baseline as a click.
+Pair MeasureCopiedSave(const std::string& folder, const SaveCase& c, BaselineEvents& events)
+{
+    const std::string listening = FreshProgramFolder("bench_listening");
+    CopyIntoFolder(folder + "\\ClipToText.exe", listening);
+    if (!WriteFileBytes(listening + "\\Set.dat", "[Set]\r\nSaveEveryCopy=1\r\n"))
+        throw std::runtime_error("cannot prepare " + listening);
+    const std::string desktop = DesktopFolder();
+    const std::string baseline = folder + "\\baseline_save.exe";
+    const std::string text = MakeText(c.size);
+    const App app(listening);
+    Pair pair;
+    TimeCopiedSave(desktop, text, 0);  // unmeasured, as for a click
+    for (int run = 1; run <= c.runs; ++run) {
+        const std::optional<double> ours = TimeCopiedSave(desktop, text, run);
+        SaveFigures ignored;
+        pair.Add(ours, TimeBaselineSave(baseline, desktop, c.size, events, ignored));
+    }
+    EmptyFolder(desktop);
+    return pair;
+}
+
 // --- the exe itself ------------------------------------------------------------------
 
 // DLLs that every Windows since 7 has in system32.
@@ -495,6 +534,8 @@ void PrintReport(const std::vector<Row>& rows, const std::vector<std::string>& n
         "  ClipToText: a posted BM_CLICK to its paste button. baseline: baseline_save.exe --wait, released\n"
         "  by an event; it copies CF_TEXT, closes the clipboard and writes with one WriteFile.\n"
         "  Text: GBK Chinese and ASCII.\n"
+        "  by copy: a second ClipToText with the save-every-copy mode on, timed from the end of the copy\n"
+        "  (the clipboard closed) until the file is complete; each run copies another text.\n"
         "memory: PeakWorkingSetSize. ClipToText: the one instance that did all saves, read after the 64 MB\n"
         "  ones; baseline: median over its 64 MB runs, each read before it exits. A copy of the text = 64 MB.\n"
         "  growth = peak minus the working set before the first 64 MB save.\n");
@@ -531,6 +572,9 @@ int main(int argc, char** argv)
         }
         // The figures left are those of the largest save, the last case.
         AddMemoryRows(rows, app.Process(), figures, std::end(kSaveCases)[-1].size);
+        Progress("save 64 MB by copy");
+        rows.push_back(TimedRow("save 64 MB by copy (ms)", MeasureCopiedSave(folder, std::end(kSaveCases)[-1], events),
+                                Target::AtMost(std::end(kSaveCases)[-1].limit), "%.1f"));
 
         Progress("size");
         AddSizeRows(rows, notes, exe32, folder);

@@ -1,5 +1,7 @@
 #include "capture/clipboard_save.h"
 
+#include <utility>
+
 #include "capture/clipboard.h"
 #include "capture/file_writer.h"
 #include "capture/numbered_copy.h"
@@ -28,13 +30,31 @@ SaveOutcome WriteFailed(const Text& path)
     return Failed(path, FailureOfWrite(error, GetFileAttributesA(path.c_str())), error);
 }
 
+// What a save to a time name's first free numbered copy came to.
+SaveOutcome OutcomeOfCopy(const Text& stem, const CopySaveResult& copy)
+{
+    const Text copyPath = NumberedCopyPath(stem, copy.copy);
+    switch (copy.outcome) {
+    case CopySave::Written:
+        return {SaveResult::Written, copyPath};
+    case CopySave::AlreadySaved:
+        return {SaveResult::AlreadySaved, copyPath};
+    case CopySave::Refused:
+        return WriteFailed(copyPath);
+    case CopySave::AllTaken:
+        break;
+    }
+    return Failed(NumberedCopyPath(stem, 1), SaveFailure::TooManyCopies);
+}
+
 // Writes the clipboard's text to `stem`.txt. Where a file has that name, a
 // typed name replaces it; a time name goes to its first free numbered copy,
 // and nothing is written where the name or a copy before the free one holds
 // that text already. A clipboard without text gives an empty file, but only
 // under the name itself and only where there was no file; one that cannot be
-// read writes nothing.
-SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken)
+// read writes nothing. A copy the listener heard is saved only when its text
+// is `heard`'s Wanted.
+SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard)
 {
     const Text path = NumberedCopyPath(stem, 1);
     Text text;
@@ -42,24 +62,19 @@ SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken)
     case ClipboardText::Read:
         if (taken == Taken::Replace)
             return WriteBytesToFile(path, BytesOf(text)) ? SaveOutcome{SaveResult::Written, path} : WriteFailed(path);
-        else {
+        if (heard && !heard->Wanted(text)) return {SaveResult::NothingToSave, path};
+        {
             const CopySaveResult copy = SaveAsNewCopy(stem, BytesOf(text));
-            const Text copyPath = NumberedCopyPath(stem, copy.copy);
-            switch (copy.outcome) {
-            case CopySave::Written:
-                return {SaveResult::Written, copyPath};
-            case CopySave::AlreadySaved:
-                return {SaveResult::AlreadySaved, copyPath};
-            case CopySave::Refused:
-                return WriteFailed(copyPath);
-            case CopySave::AllTaken:
-                return Failed(path, SaveFailure::TooManyCopies);
-            }
+            // Told before the listener's memory changes, which may allocate and
+            // so touch the error a refusal left.
+            const SaveOutcome outcome = OutcomeOfCopy(stem, copy);
+            if (heard) heard->Saved(copy.outcome, std::move(text));
+            return outcome;
         }
-        break;
     case ClipboardText::Absent:
-        // Nothing to save must not empty a file the user already has.
-        if (WriteBytesToNewFile(path, BytesOf(text))) return {SaveResult::Written, path};
+        // Nothing to save must not empty a file the user already has; a
+        // copied picture or copied files are not the listener's to keep.
+        if (!heard && WriteBytesToNewFile(path, BytesOf(text))) return {SaveResult::Written, path};
         return {SaveResult::NothingToSave, path};
     case ClipboardText::Unknown:
         return Failed(path, SaveFailure::ClipboardBusy);
@@ -102,10 +117,10 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes)
     }
 }
 
-SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped)
+SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard)
 {
     const Text stem = folder + "\\" + name;
     // Such a name would put the text where the user never finds it.
     if (nameTyped && !IsSafeTypedName(name)) return Failed(stem + ".txt", SaveFailure::NameRefused);
-    return SaveClipboardUnder(stem, nameTyped ? Taken::Replace : Taken::NumberedCopy);
+    return SaveClipboardUnder(stem, nameTyped ? Taken::Replace : Taken::NumberedCopy, heard);
 }

@@ -1,13 +1,14 @@
 #pragma once
 #include <windows.h>
 
+#include "capture/copy_listening.h"
 #include "platform/text.h"
 
 // What became of a save.
 enum class SaveResult {
     Written,       // `path` now holds the clipboard's text
     AlreadySaved,  // `path` held exactly that text already: nothing was written (time names)
-    NothingToSave, // the clipboard held no text and a file of that name exists: it stays as it was
+    NothingToSave, // no text, and a file of that name exists: it stays as it was; or a heard copy not wanted
     Failed,        // nothing was written, for `failure`
 };
 
@@ -47,4 +48,8 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes);
 // device saves nothing. A typed name that exists is replaced; a time name
 // that exists with other bytes gives the next free numbered copy instead
 // (see SaveAsNewCopy), and none when the name or a copy holds the text.
-SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped);
+// A copy the listener heard (`heard`, with a time name) is saved the same
+// way, but only when its text is new to `heard` and not empty; a clipboard
+// without text then writes nothing. Such a copy not worth a file is
+// NothingToSave.
+SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard = nullptr);

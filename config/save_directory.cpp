@@ -10,10 +10,9 @@ namespace {
 const char kSection[] = "Set";
 const char kKey[] = "HH";
 constexpr DWORD kValueBufferSize = 10240;
-
-// Always the full path: a bare file name would resolve to the Windows folder.
-Text SettingsFilePath(const Text& folder) { return folder + "\\Set.dat"; }
 }  // namespace
+
+Text SettingsFilePath(const Text& folder) { return folder + "\\Set.dat"; }
 
 Text RunDirectory()
 {

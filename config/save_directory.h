@@ -7,6 +7,10 @@
 // program in the root of drive C).
 Text RunDirectory();
 
+// Set.dat in `folder`. Always the full path: a bare file name would resolve
+// to the Windows folder.
+Text SettingsFilePath(const Text& folder);
+
 // The user's desktop folder, always ending with a backslash, or "" when the
 // shell cannot name it.
 Text DesktopDirectory();

@@ -10,7 +10,7 @@ void ShowPopupMenu(ProgramWindow& window, std::size_t menu)
     for (std::size_t i = menu + 1; i < entries.size() && entries[i].level >= itemLevel; ++i) {
         const MenuEntry& e = entries[i];
         if (e.level != itemLevel || e.hidden) continue;
-        const UINT flags = MF_STRING | (e.checked ? MF_CHECKED : 0u) | (e.disabled ? MF_GRAYED : 0u);
+        const UINT flags = MF_STRING | (window.menuChecked[i] ? MF_CHECKED : 0u) | (e.disabled ? MF_GRAYED : 0u);
         AppendMenuA(popup, flags, kFirstMenuCommand + i, e.text);
     }
     POINT at;
@@ -18,4 +18,9 @@ void ShowPopupMenu(ProgramWindow& window, std::size_t menu)
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x + 3, at.y + 3, 0, window.hwnd,
                    nullptr);
     DestroyMenu(popup);
+}
+
+void CheckMenuEntry(ProgramWindow& window, std::size_t entry, bool checked)
+{
+    if (entry < window.menuChecked.size()) window.menuChecked[entry] = checked;
 }

@@ -7,3 +7,6 @@
 // of and below the mouse pointer. A chosen item reaches the window as its
 // WM_COMMAND after the popup has closed.
 void ShowPopupMenu(ProgramWindow& window, std::size_t menu);
+
+// Whether the entry shows a check mark the next time its menu opens.
+void CheckMenuEntry(ProgramWindow& window, std::size_t entry, bool checked);

@@ -78,6 +78,7 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         RECT r;
         GetClientRect(hwnd, &r);
         FillRect(reinterpret_cast<HDC>(wParam), &r, w->backgroundBrush);
+        if (w->layout->onPaintBackground) w->layout->onPaintBackground(*w, reinterpret_cast<HDC>(wParam));
         return 1;
     }
     case WM_CTLCOLORSTATIC:
@@ -114,6 +115,12 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         break;
     case WM_SETFOCUS:
         RestoreFocus(*w);
+        return 0;
+    case WM_CLIPBOARDUPDATE:
+        if (w->layout->onClipboardChange) w->layout->onClipboardChange(*w);
+        return 0;
+    case WM_TIMER:
+        if (w->layout->onTimer) w->layout->onTimer(*w);
         return 0;
     case kDestroyRequest:
         if (w->closing) {
@@ -182,6 +189,7 @@ ProgramWindow* CreateProgramWindow(const WindowLayout& layout, HWND owner)
 {
     auto* w = new ProgramWindow;
     w->layout = &layout;
+    for (const MenuEntry& entry : layout.menu) w->menuChecked.push_back(entry.checked);
     w->backgroundBrush = layout.backgroundSysColor >= 0 ? GetSysColorBrush(layout.backgroundSysColor)
                                                         : MakeBrush(*w, layout.background);
     g_unclaimed = w;

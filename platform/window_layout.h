@@ -8,6 +8,7 @@
 
 struct ProgramWindow;
 using Handler = void (*)(ProgramWindow&);
+using Painter = void (*)(ProgramWindow&, HDC);
 
 // What the builder does for a control beyond creating its window.
 enum class ControlKind {
@@ -75,7 +76,7 @@ struct MenuEntry {
     int level;
     bool hidden;
     bool disabled;
-    bool checked;
+    bool checked;  // at first; the window keeps the current marks (CheckMenuEntry)
     Handler onSelect;
 };
 
@@ -107,4 +108,7 @@ struct WindowLayout {
     Handler onCreate;
     Handler onRightButtonDown;    // a press on the window's own background
     Handler onHotKey = nullptr;   // WM_HOTKEY: a hot key registered on the window was pressed
+    Handler onClipboardChange = nullptr;  // WM_CLIPBOARDUPDATE, while the window listens
+    Handler onTimer = nullptr;            // the window's one timer (StartWindowTimer)
+    Painter onPaintBackground = nullptr;  // draws over the background once it is filled
 };

@@ -17,6 +17,7 @@ struct ProgramWindow {
     std::vector<HWND> controls;        // parallel to layout->controls
     std::vector<HGDIOBJ> ownedObjects; // fonts and brushes, deleted with the window
     std::vector<HBRUSH> colorBrushes;  // parallel to layout->controls, may be null
+    std::vector<bool> menuChecked;     // parallel to layout->menu: the check marks shown
     HBRUSH backgroundBrush = nullptr;
     HWND focusMemory = nullptr;        // the control that had the focus at deactivation
     std::optional<WindowsDisabled> modal;  // the other windows, while this one is modal

@@ -3,11 +3,14 @@
 #include <commctrl.h>
 
 #include "capture/clipboard_save.h"
+#include "capture/copy_listening.h"
 #include "capture/date_time.h"
 #include "config/active_hot_key.h"
 #include "config/active_save_directory.h"
 #include "config/hot_key_setting.h"
 #include "config/save_directory.h"
+#include "config/save_every_copy.h"
+#include "platform/clipboard_listener.h"
 #include "platform/modality.h"
 #include "platform/popup_menu.h"
 #include "platform/program_window.h"
@@ -20,7 +23,7 @@ namespace {
 
 // Positions in kControls and kMenu.
 enum Control : std::size_t { kDefineNameBox, kTransparencyBox, kOpacitySlider, kPasteButton };
-enum MenuIndex : std::size_t { kSettingsMenu, kParameterSettingsItem };
+enum MenuIndex : std::size_t { kSettingsMenu, kParameterSettingsItem, kSaveEveryCopyItem };
 
 constexpr int kCollapsedHeight = 75;
 constexpr int kExpandedHeight = 130;  // brings the slider into view
@@ -36,6 +39,29 @@ const ButtonLooks kPasteButtonLooks{
 const SliderSettings kOpacitySettings{0, 255, kInitialAlpha, 10, 20, 5};
 constexpr DWORD kCheckBoxStyle = WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | BS_LEFT | BS_VCENTER;
 
+// While every copy is saved, a white dot right of the paste button says so,
+// on the background clear of every control.
+constexpr RECT kSavingEveryCopyMark{139, 18, 147, 26};
+constexpr COLORREF kMarkColor = RGB(255, 255, 255);
+
+CopyBurst g_copyBurst;
+HeardCopies g_heardCopies;
+
+// Every save under a time name, a click's or a heard copy's (`heard`), goes
+// through here.
+SaveOutcome SaveUnderTimeName(HeardCopies* heard)
+{
+    return SaveClipboard(SaveDirectory(), FormatDateTime(LocalDateTimeNow()), false, heard);
+}
+
+void ShowSaveEveryCopy(ProgramWindow& w, bool on)
+{
+    SetSaveEveryCopy(on);
+    ListenToClipboard(w.hwnd, on);
+    CheckMenuEntry(w, kSaveEveryCopyItem, on);
+    InvalidateRect(w.hwnd, &kSavingEveryCopyMark, TRUE);
+}
+
 void OnCreated(ProgramWindow& w)
 {
     SetWindowAlpha(w.hwnd, kInitialAlpha);
@@ -43,6 +69,7 @@ void OnCreated(ProgramWindow& w)
     // A combination another program holds leaves the program without one;
     // the settings window says so.
     PutHotKeyInForce(LoadHotKey(), w.hwnd);
+    if (LoadSaveEveryCopy()) ShowSaveEveryCopy(w, true);
 }
 
 // A typed name is asked for in an input box; a cancelled box saves nothing
@@ -51,21 +78,19 @@ void SaveAndTell(ProgramWindow& w, SaveTrigger trigger)
 {
     // Taken first: a close request during the input box may free `w`.
     const HWND hwnd = w.hwnd;
-    const bool nameTyped = IsChecked(w.Control(kDefineNameBox));
-    Text name;
-    if (nameTyped) {
-        // A hot key is pressed in another program; the user goes back there
-        // once the name is given.
-        const HWND typingIn = trigger == SaveTrigger::HotKey ? GetForegroundWindow() : nullptr;
-        const bool confirmed =
-            PromptForText(hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name);
-        if (typingIn && IsWindow(typingIn)) SetForegroundWindow(typingIn);
-        if (!confirmed) return;
-    } else {
-        name = FormatDateTime(LocalDateTimeNow());
+    if (!IsChecked(w.Control(kDefineNameBox))) {
+        TellSaveOutcome(hwnd, SaveUnderTimeName(nullptr), trigger);
+        return;
     }
+    // A hot key is pressed in another program; the user goes back there once
+    // the name is given.
+    const HWND typingIn = trigger == SaveTrigger::HotKey ? GetForegroundWindow() : nullptr;
+    Text name;
+    const bool confirmed = PromptForText(hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name);
+    if (typingIn && IsWindow(typingIn)) SetForegroundWindow(typingIn);
+    if (!confirmed) return;
     // The clipboard is read only now, after the input box has closed.
-    const SaveOutcome outcome = SaveClipboard(SaveDirectory(), name, nameTyped);
+    const SaveOutcome outcome = SaveClipboard(SaveDirectory(), name, true);
     if (IsWindow(hwnd)) TellSaveOutcome(hwnd, outcome, trigger);
 }
 
@@ -92,6 +117,45 @@ void OnBackgroundRightButton(ProgramWindow& w) { ShowPopupMenu(w, kSettingsMenu)
 
 void OnParameterSettings(ProgramWindow&) { RunModalWindow(SettingsWindowLayout()); }
 
+void OnSaveEveryCopy(ProgramWindow& w)
+{
+    const bool on = !SaveEveryCopy();
+    ShowSaveEveryCopy(w, on);
+    StoreSaveEveryCopy(on);
+}
+
+void OnCopySettled(ProgramWindow& w)
+{
+    StopWindowTimer(w.hwnd);
+    g_copyBurst.Read();
+    TellSaveOutcome(w.hwnd, SaveUnderTimeName(&g_heardCopies), SaveTrigger::Copy);
+}
+
+// A copy is read once its burst of changes is over (CopyBurst). One that is
+// due is read at once: changes coming faster than the shortest timer would
+// otherwise put the read off for as long as they come.
+void OnClipboardChanged(ProgramWindow& w)
+{
+    const unsigned wait = g_copyBurst.Changed(GetTickCount64());
+    if (wait == 0)
+        OnCopySettled(w);
+    else
+        StartWindowTimer(w.hwnd, wait);
+}
+
+void PaintSavingEveryCopyMark(ProgramWindow&, HDC dc)
+{
+    if (!SaveEveryCopy()) return;
+    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    SetDCBrushColor(dc, kMarkColor);
+    const RECT& r = kSavingEveryCopyMark;
+    // The null pen leaves out the right and bottom edges.
+    Ellipse(dc, r.left, r.top, r.right + 1, r.bottom + 1);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+}
+
 constexpr ControlLayout kControls[] = {
     {.id = kDefineNameBox, .kind = ControlKind::CheckBox, .className = "BUTTON", .style = kCheckBoxStyle,
      .exStyle = 0, .left = 72, .top = 39, .width = 80, .height = 24, .text = "定义文件名", .visible = true,
@@ -114,6 +178,8 @@ constexpr MenuEntry kMenu[] = {
      .onSelect = nullptr},
     {.id = kParameterSettingsItem, .text = "参数设置", .level = 1, .hidden = false, .disabled = false,
      .checked = false, .onSelect = OnParameterSettings},
+    {.id = kSaveEveryCopyItem, .text = "复制即保存", .level = 1, .hidden = false, .disabled = false,
+     .checked = false, .onSelect = OnSaveEveryCopy},
 };
 static_assert(InIdOrder(kControls) && InIdOrder(kMenu));
 
@@ -134,6 +200,9 @@ const WindowLayout kLayout{
     .onCreate = OnCreated,
     .onRightButtonDown = OnBackgroundRightButton,
     .onHotKey = OnHotKey,
+    .onClipboardChange = OnClipboardChanged,
+    .onTimer = OnCopySettled,
+    .onPaintBackground = PaintSavingEveryCopyMark,
 };
 
 }  // namespace

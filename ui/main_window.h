@@ -2,5 +2,5 @@
 #include "platform/window_layout.h"
 
 // The small green window: the paste button, the two check boxes, the opacity
-// slider and the hidden settings menu.
+// slider, the hidden settings menu and the mode that saves every copy.
 const WindowLayout& MainWindowLayout();

@@ -50,10 +50,10 @@ std::optional<NoticeText> NoticeFor(const SaveOutcome& outcome, SaveTrigger trig
     case SaveResult::Failed:
         return NoticeText{"未能保存", outcome.path + "\r\n" + CauseOf(outcome)};
     case SaveResult::Written:
-        if (trigger == SaveTrigger::Click) return std::nullopt;
+        if (trigger != SaveTrigger::HotKey) return std::nullopt;
         return NoticeText{"已保存", outcome.path};
     case SaveResult::AlreadySaved:
-        if (trigger == SaveTrigger::Click) return std::nullopt;
+        if (trigger != SaveTrigger::HotKey) return std::nullopt;
         return NoticeText{"已保存", outcome.path + "\r\n这段文字已保存在这个文件里。"};
     case SaveResult::NothingToSave:
         break;

@@ -12,6 +12,7 @@
 enum class SaveTrigger {
     Click,   // on the paste button: the user sees the window, a success says nothing
     HotKey,  // from anywhere: a success is told as well
+    Copy,    // a copy heard while every copy is saved: as a click, only a failure is told
 };
 
 struct NoticeText {

@@ -1037,4 +1037,9 @@ bool ForeignWindow::HasTheFocus() const
            info.hwndFocus == box_;
 }
 
+void PauseBetweenCopies(DWORD ms)
+{
+    WaitUntil([] { return false; }, ms, 5);
+}
+
 }  // namespace e2e

@@ -359,4 +359,9 @@ private:
     HWND box_;
 };
 
+// The time between two copies of a program that owns the clipboard: it
+// handles its messages meanwhile, as a copying program's message loop does,
+// since Wine asks the owner while another program reads its clipboard.
+void PauseBetweenCopies(DWORD ms);
+
 }  // namespace e2e

@@ -152,9 +152,14 @@ TEST_F(Looks, PopupItemReadsParameterSettings)
         const std::vector<HWND> popups = TopWindowsOf(app_->Pid(), "#32768");
         return (popup = popups.empty() ? nullptr : popups.front()) != nullptr;
     }, kSlow));
-    EXPECT_TRUE(WaitUntil([&] { return inkOf(ScreenShot(popup), kFrame) == expected; }, kSlow))
+    // The first of the popup's two items, in its upper half.
+    auto firstItem = [&] {
+        const ScreenShot shot(popup);
+        return shot.Cut({0, 0, shot.Width(), shot.Height() / 2});
+    };
+    EXPECT_TRUE(WaitUntil([&] { return inkOf(firstItem(), kFrame) == expected; }, kSlow))
         << "the item's text is not 参数设置: expected " << Colours(expected) << ", shown "
-        << Colours(inkOf(ScreenShot(popup), kFrame)) << " in " << Colours(ScreenShot(popup));
+        << Colours(inkOf(firstItem(), kFrame)) << " in " << Colours(ScreenShot(popup));
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return TopWindowsOf(app_->Pid(), "#32768").empty(); }, kSlow));
 }

@@ -85,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NoticeCase{"ClickThatWroteSaysNothing", {SaveResult::Written, kPath}, SaveTrigger::Click, nullptr, ""},
         NoticeCase{"ClickAlreadySavedSaysNothing", {SaveResult::AlreadySaved, kPath}, SaveTrigger::Click, nullptr, ""},
+        NoticeCase{"HeardCopyThatWroteSaysNothing", {SaveResult::Written, kPath}, SaveTrigger::Copy, nullptr, ""},
+        NoticeCase{"HeardCopyNotWantedSaysNothing", {SaveResult::NothingToSave, kPath}, SaveTrigger::Copy, nullptr,
+                   ""},
+        NoticeCase{"HeardCopyThatFailedIsTold", FailedFor(SaveFailure::FolderMissing), SaveTrigger::Copy, "未能保存",
+                   "文件夹不存在"},
         NoticeCase{"EmptyClipboardSaysNothing", {SaveResult::NothingToSave, kPath}, SaveTrigger::HotKey, nullptr, ""},
         NoticeCase{"HotKeyThatWroteSaysSaved", {SaveResult::Written, kPath}, SaveTrigger::HotKey, "已保存", ""},
         NoticeCase{"HotKeyAlreadySavedSaysWhere", {SaveResult::AlreadySaved, kPath}, SaveTrigger::HotKey, "已保存",

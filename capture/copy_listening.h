@@ -1,0 +1,42 @@
+#pragma once
+// The decisions of the mode that saves every copy: which clipboard changes
+// make one copy, and which copies are worth a file.
+#include <windows.h>
+
+#include "capture/numbered_copy.h"
+#include "platform/text.h"
+
+// Many programs put the clipboard several times for one copy (one format
+// after another, delayed rendering). Changes close together are one copy,
+// read once they have paused for kQuietMs, and never later than
+// kLongestBurstMs after the first, so that a program that keeps changing the
+// clipboard is still heard. Distinct copies a person makes are further apart.
+class CopyBurst {
+public:
+    static constexpr unsigned kQuietMs = 50;
+    static constexpr unsigned kLongestBurstMs = 100;
+
+    // A change at `now` (milliseconds): how long from now to wait before the
+    // copy is read.
+    unsigned Changed(ULONGLONG now);
+    // The copy has been read: the next change begins a new one.
+    void Read() { open_ = false; }
+
+private:
+    bool open_ = false;
+    ULONGLONG start_ = 0;
+};
+
+// The text the mode saved last, so that copying it again saves nothing.
+class HeardCopies {
+public:
+    // An empty text holds nothing to keep.
+    bool Wanted(const Text& text) const { return !text.empty() && text != last_; }
+    // Remembers the text when the save left it on the disk (written, or
+    // found there already). After a failed save the same text copied again
+    // is tried again.
+    void Saved(CopySave outcome, Text&& text);
+
+private:
+    Text last_;
+};

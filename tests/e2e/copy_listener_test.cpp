@@ -1,0 +1,461 @@
+// 复制即保存: the popup item that switches the mode, its mark and setting,
+// and what the program saves of each copy while the mode is on.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr DWORD kSlow = 20000;  // the machine is shared and Wine is slow
+constexpr DWORD kCopyGapMs = 150;  // between two copies a person makes
+constexpr COLORREF kGreen = RGB(0, 128, 0), kWhite = RGB(255, 255, 255);
+constexpr POINT kBackground{4, 70};  // green, clear of every control
+constexpr POINT kMarkCentre{143, 22};  // the mode's white dot, right of the paste button
+const char kSetDatOn[] = "[Set]\r\nSaveEveryCopy=1\r\n";
+
+Bytes Utf8Of(const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    Bytes bytes(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
+// Everything the clipboard holds, as another program sees it.
+struct ClipboardState {
+    DWORD sequence = 0;
+    HWND owner = nullptr;
+    std::vector<std::pair<UINT, Bytes>> formats;  // in EnumClipboardFormats order, with their data
+    bool operator==(const ClipboardState&) const = default;
+};
+
+HWND TestClipboardWindow()
+{
+    static const HWND window =
+        CreateWindowExA(0, "STATIC", "copy listener test", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    return window;
+}
+
+Bytes DataOf(UINT format)
+{
+    const HANDLE data = GetClipboardData(format);
+    if (!data || format == CF_BITMAP) return "<handle>";
+    const void* bytes = GlobalLock(data);
+    if (!bytes) return "<unlockable>";
+    Bytes copy(static_cast<const char*>(bytes), GlobalSize(data));
+    GlobalUnlock(data);
+    return copy;
+}
+
+ClipboardState ReadClipboardState()
+{
+    ClipboardState state;
+    if (!WaitUntil([] { return OpenClipboard(TestClipboardWindow()) != 0; }, kSlow)) return state;
+    state.sequence = GetClipboardSequenceNumber();
+    state.owner = GetClipboardOwner();
+    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) state.formats.emplace_back(f, DataOf(f));
+    CloseClipboard();
+    return state;
+}
+
+// The bytes of every file on the desktop, one entry per file.
+std::multiset<Bytes> TextsIn(const std::string& folder)
+{
+    std::multiset<Bytes> texts;
+    for (const std::string& name : FileNamesIn(folder)) texts.insert(ReadFileBytes(folder + name).value_or("?"));
+    return texts;
+}
+
+class CopyListener : public ::testing::Test {
+protected:
+    // A fresh program with the mode on or off from the start, through Set.dat.
+    void Start(const std::string& name, bool on)
+    {
+        desktop_ = DesktopFolder();
+        EmptyFolder(desktop_);
+        folder_ = FreshProgramFolder(name);
+        if (on) {
+            ASSERT_TRUE(WriteFileBytes(folder_ + "\\Set.dat", kSetDatOn));
+        }
+        app_ = std::make_unique<App>(folder_);
+    }
+
+    void Restart()
+    {
+        PostMessageA(app_->Main(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(app_->WaitForExit(kSlow));
+        app_.reset();
+        app_ = std::make_unique<App>(folder_);
+    }
+
+    // A copy that must make one file holding `saved`, checked by the
+    // program's watch; true once the file is complete and the handler that
+    // wrote it has ended.
+    bool CopyAndSave(const Bytes& saved, const std::function<bool()>& put)
+    {
+        const std::vector<std::string> before = FileNamesIn(desktop_);
+        auto newFileComplete = [&] {
+            for (const std::string& name : FileNamesIn(desktop_))
+                if (std::find(before.begin(), before.end(), name) == before.end() &&
+                    FileIsComplete(desktop_ + name, saved.size()))
+                    return true;
+            return false;
+        };
+        const bool done = app_->Save(saved, [&] {
+            return put() && WaitUntil(newFileComplete, kSlow * 3) && app_->WaitForMessageLoop(kSlow);
+        });
+        EXPECT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
+        return done;
+    }
+
+    bool CopyTextAndSave(const Bytes& text)
+    {
+        return CopyAndSave(text, [&] { return PutOnClipboard({{CF_TEXT, AnsiData(text)}}); });
+    }
+
+    bool MarkShown() const { return ScreenShot(app_->Main()).At(kMarkCentre.x, kMarkCentre.y) == kWhite; }
+    bool MarkHidden() const { return ScreenShot(app_->Main()).At(kMarkCentre.x, kMarkCentre.y) == kGreen; }
+
+    std::string SetDat() const { return ReadFileBytes(folder_ + "\\Set.dat").value_or(""); }
+
+    HWND VisiblePopup() const
+    {
+        const std::vector<HWND> popups = TopWindowsOf(app_->Pid(), "#32768");
+        return popups.empty() ? nullptr : popups.front();
+    }
+
+    // Opens the popup with a right click on the background; null if it did not come.
+    HWND OpenPopup() const
+    {
+        const POINT at = OnScreen(app_->Main(), kBackground.x, kBackground.y);
+        ClickAt(at.x, at.y, true);
+        HWND popup = nullptr;
+        WaitUntil([&] { return (popup = VisiblePopup()) != nullptr; }, kSlow);
+        return popup;
+    }
+
+    // Chooses the popup's second item with the keys, as a user without a mouse would.
+    void ChooseSaveEveryCopy() const
+    {
+        ASSERT_TRUE(OpenPopup()) << "no popup";
+        PressKey(VK_DOWN);
+        PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return VisiblePopup() == nullptr; }, kSlow));
+        ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
+    }
+
+    std::string desktop_;
+    std::string folder_;
+    std::unique_ptr<App> app_;
+};
+
+// --- the popup item, its mark and its setting ------------------------------------
+
+// Another process cannot read a popup menu's items, so the popup's pixels are
+// read: each item's half of it is compared with its text drawn here in the
+// menu font. A check mark is ink left of the text.
+class PopupPicture {
+public:
+    enum class Item { Missing, Unchecked, Checked };
+
+    // The popup shows 参数设置 first and 复制即保存 second: with or without its mark.
+    Item SecondItem(HWND popup) const
+    {
+        const ScreenShot shot(popup);
+        constexpr int kFrame = 3;
+        const int middle = shot.Height() / 2, right = shot.Width() - kFrame, bottom = shot.Height() - kFrame;
+        if (!(shot.Cut(shot.Ink({kFrame, kFrame, right, middle}, paper_)) == settings_)) return Item::Missing;
+        const RECT second = shot.Ink({kFrame, middle, right, bottom}, paper_);
+        if (shot.Cut(second) == everyCopy_) return Item::Unchecked;
+        // The text at the right of the row's ink, the mark at its left.
+        const int textLeft = second.right - everyCopy_.Width();
+        const RECT text = shot.Ink({textLeft, middle, second.right, bottom}, paper_);
+        if (textLeft - second.left > 4 && shot.Cut(text) == everyCopy_) return Item::Checked;
+        return Item::Missing;
+    }
+
+private:
+    static ScreenShot MenuText(const Bytes& text)
+    {
+        NONCLIENTMETRICSA metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        const HFONT font = CreateFontIndirectA(&metrics.lfMenuFont);
+        const COLORREF paper = GetSysColor(COLOR_MENU);
+        const ScreenShot drawn = TextAsDrawn(text, font, GetSysColor(COLOR_MENUTEXT), paper);
+        DeleteObject(font);
+        return drawn.Cut(drawn.Ink({0, 0, drawn.Width(), drawn.Height()}, paper));
+    }
+
+    COLORREF paper_ = GetSysColor(COLOR_MENU);
+    ScreenShot settings_ = MenuText("参数设置");
+    ScreenShot everyCopy_ = MenuText("复制即保存");
+};
+
+void PrintTo(PopupPicture::Item item, std::ostream* os)
+{
+    *os << (item == PopupPicture::Item::Missing ? "missing" : item == PopupPicture::Item::Checked ? "checked" : "unchecked");
+}
+
+TEST_F(CopyListener, PopupItemSwitchesTheModeAndTheSwitchOutlivesARestart)
+{
+    using Item = PopupPicture::Item;
+    ASSERT_NO_FATAL_FAILURE(Start("cl_item", false));
+    const PopupPicture picture;
+    // The popup as it shows now; closed again with Escape.
+    auto itemShown = [&] {
+        const HWND popup = OpenPopup();
+        Item item = Item::Missing;
+        if (popup) WaitUntil([&] { return (item = picture.SecondItem(popup)) != Item::Missing; }, kSlow);
+        PressKey(VK_ESCAPE);
+        WaitUntil([&] { return VisiblePopup() == nullptr; }, kSlow);
+        return item;
+    };
+
+    EXPECT_EQ(itemShown(), Item::Unchecked);
+    EXPECT_TRUE(WaitUntil([&] { return MarkHidden(); }, kSlow)) << "the mode's mark shows while it is off";
+    EXPECT_EQ(SetDat(), "") << "nothing to keep yet";
+
+    ASSERT_NO_FATAL_FAILURE(ChooseSaveEveryCopy());
+    EXPECT_EQ(SetDat(), kSetDatOn);
+    EXPECT_TRUE(WaitUntil([&] { return MarkShown(); }, kSlow)) << "no mark while the mode is on";
+    EXPECT_EQ(itemShown(), Item::Checked);
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_TRUE(WaitUntil([&] { return MarkShown(); }, kSlow)) << "the mode did not come back";
+    EXPECT_EQ(itemShown(), Item::Checked);
+    EXPECT_TRUE(CopyTextAndSave("重启后复制")) << "the restarted program does not listen";
+
+    ASSERT_NO_FATAL_FAILURE(ChooseSaveEveryCopy());
+    EXPECT_EQ(SetDat(), "[Set]\r\nSaveEveryCopy=0\r\n");
+    EXPECT_TRUE(WaitUntil([&] { return MarkHidden(); }, kSlow));
+    EXPECT_EQ(itemShown(), Item::Unchecked);
+}
+
+TEST_F(CopyListener, SwitchingKeepsEveryOtherLineOfSetDat)
+{
+    desktop_ = DesktopFolder();
+    EmptyFolder(desktop_);
+    folder_ = FreshProgramFolder("cl_setdat");
+    const Bytes before = "[First]\r\na=1\r\n[Set]\r\nHH=C:\\e2e\\cl_setdat\r\nX=2\r\n[Last]\r\nb=4\r\n";
+    ASSERT_TRUE(WriteFileBytes(folder_ + "\\Set.dat", before));
+    app_ = std::make_unique<App>(folder_);
+    ASSERT_NO_FATAL_FAILURE(ChooseSaveEveryCopy());
+    EXPECT_EQ(SetDat(), "[First]\r\na=1\r\n[Set]\r\nHH=C:\\e2e\\cl_setdat\r\nX=2\r\nSaveEveryCopy=1\r\n[Last]\r\nb=4\r\n");
+    // The folder of key HH is still the one saved into.
+    const Bytes text = "存进设置的文件夹";
+    ASSERT_TRUE(PutOnClipboard({{CF_TEXT, AnsiData(text)}}));
+    EXPECT_TRUE(WaitUntil([&] { return CompleteFileIn(folder_, ".txt", text.size()); }, kSlow));
+    EXPECT_TRUE(FileNamesIn(desktop_).empty());
+}
+
+TEST_F(CopyListener, OffCopiesWriteNothingAndSwitchingOnSavesOnlyLaterCopies)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("cl_off", false));
+    SetClipboardBytes("关闭时复制");
+    SettleInput(*app_);
+    EXPECT_TRUE(FileNamesIn(desktop_).empty()) << "a copy was saved with the mode off";
+
+    ASSERT_NO_FATAL_FAILURE(ChooseSaveEveryCopy());
+    EXPECT_TRUE(CopyTextAndSave("打开后复制"));
+    EXPECT_EQ(TextsIn(desktop_), std::multiset<Bytes>{"打开后复制"})
+        << "what was copied before the switch was saved";
+
+    ASSERT_NO_FATAL_FAILURE(ChooseSaveEveryCopy());
+    SetClipboardBytes("再次关闭后复制");
+    SettleInput(*app_);
+    EXPECT_EQ(TextsIn(desktop_), std::multiset<Bytes>{"打开后复制"}) << "a copy was saved after switching off";
+}
+
+// --- what a copy saves ---------------------------------------------------------------
+
+// One copy as a program makes it, and the file it must make ("" for none).
+struct Copy {
+    std::function<bool()> put;
+    Bytes saved;
+    bool inANewSecond = false;  // made after the clock has passed the second of the save before
+};
+
+struct CopyCase {
+    const char* label;
+    std::vector<Copy> copies;
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.label; }
+
+std::function<bool()> Text936(const Bytes& text)
+{
+    return [=] { return PutOnClipboard({{CF_TEXT, AnsiData(text)}}); };
+}
+
+std::function<bool()> Unicode(const std::wstring& text)
+{
+    return [=] { return PutOnClipboard({{CF_UNICODETEXT, UnicodeData(text)}}); };
+}
+
+// Three texts put 15 ms apart, as one copy of a program that puts the
+// clipboard more than once; false when this machine could not keep them
+// within the listener's pause.
+bool BurstOfThree()
+{
+    ULONGLONG last = GetTickCount64();
+    for (const char* text : {"一", "二", "三"}) {
+        if (!PutOnClipboard({{CF_TEXT, AnsiData(text)}})) return false;
+        const ULONGLONG now = GetTickCount64();
+        if (now - last > 40) {
+            ADD_FAILURE() << "the test took " << now - last << " ms between two puts of one burst";
+            return false;
+        }
+        last = now;
+        PauseBetweenCopies(15);
+    }
+    return true;
+}
+
+// Text and a picture of it, as a word processor copies a picture with its caption.
+bool TextWithAPicture()
+{
+    BITMAPINFOHEADER head{};
+    head.biSize = sizeof head;
+    head.biWidth = 2;
+    head.biHeight = 2;
+    head.biPlanes = 1;
+    head.biBitCount = 32;
+    head.biCompression = BI_RGB;
+    const Bytes dib = Bytes(reinterpret_cast<const char*>(&head), sizeof head) + Bytes(16, '\x7f');
+    return PutOnClipboard({{CF_UNICODETEXT, UnicodeData(L"图文混排")}, {CF_DIB, dib}});
+}
+
+const std::wstring kBeyondGbk = L"한국어 \U0001F600 中文";
+
+class CopiesWhileOn : public CopyListener, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CopiesWhileOn, MakeExactlyTheirFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("cl_copies", true));
+    std::multiset<Bytes> expected;
+    SYSTEMTIME lastSave{};
+    for (std::size_t i = 0; i < GetParam().copies.size(); ++i) {
+        const Copy& copy = GetParam().copies[i];
+        SCOPED_TRACE("copy " + std::to_string(i + 1));
+        if (copy.inANewSecond) {
+            WaitUntil([&] {
+                SYSTEMTIME now{};
+                GetLocalTime(&now);
+                return now.wSecond != lastSave.wSecond;
+            });
+        }
+        if (copy.saved.empty()) {
+            ASSERT_TRUE(copy.put());
+            PauseBetweenCopies(kCopyGapMs);  // the next copy comes later, as a person's would
+        } else {
+            ASSERT_TRUE(CopyAndSave(copy.saved, copy.put));
+            GetLocalTime(&lastSave);
+            expected.insert(copy.saved);
+        }
+    }
+    // A last copy, saved once every copy before it has been dealt with.
+    PauseBetweenCopies(kCopyGapMs);
+    ASSERT_TRUE(CopyTextAndSave("最后一次复制"));
+    expected.insert("最后一次复制");
+    EXPECT_EQ(TextsIn(desktop_), expected);
+    EXPECT_TRUE(app_->Answers());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, CopiesWhileOn,
+    ::testing::Values(
+        CopyCase{"GbkText", {{Text936("中文剪贴板abc，全角"), "中文剪贴板abc，全角"}}},
+        CopyCase{"UnicodeWithinGbk", {{Unicode(L"统一码中文"), "统一码中文"}}},
+        CopyCase{"UnicodeBeyondGbkAsUtf8WithBom", {{Unicode(kBeyondGbk), "\xEF\xBB\xBF" + Utf8Of(kBeyondGbk)}}},
+        CopyCase{"SameTextTwice", {{Text936("同一段文字"), "同一段文字"}, {Text936("同一段文字"), "", true}}},
+        CopyCase{"SameTextAfterAnother",
+                 {{Text936("甲"), "甲"}, {Text936("乙"), "乙", true}, {Text936("甲"), "甲", true}}},
+        CopyCase{"PictureAsBitmap", {{PutPictureAsBitmap, ""}}},
+        CopyCase{"PictureAsDib", {{PutPictureAsDib, ""}}},
+        CopyCase{"CopiedFiles", {{PutCopiedFiles, ""}}},
+        CopyCase{"EmptyText", {{Text936(""), ""}}},
+        CopyCase{"TextWithAPicture", {{TextWithAPicture, "图文混排"}}},
+        CopyCase{"BurstOfThreeIsOneCopyOfTheLast", {{BurstOfThree, "三"}}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CopyListener, TwentyCopies150MsApartMakeTwentyFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("cl_twenty", true));
+    std::multiset<Bytes> texts;
+    for (int i = 1; i <= 20; ++i) {
+        const Bytes text = "第" + std::to_string(i) + "段摘录";
+        ASSERT_TRUE(PutOnClipboard({{CF_TEXT, AnsiData(text)}}));
+        texts.insert(text);
+        PauseBetweenCopies(kCopyGapMs);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return FileNamesIn(desktop_).size() >= 20; }, kSlow));
+    ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
+    // A last copy proves that no save of the twenty was still to come.
+    ASSERT_TRUE(CopyTextAndSave("第二十一段"));
+    texts.insert("第二十一段");
+    EXPECT_EQ(TextsIn(desktop_), texts);
+}
+
+TEST_F(CopyListener, ClipboardStaysAsTheCopyingProgramLeftIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("cl_untouched", true));
+    const UINT privateFormat = RegisterClipboardFormatA("ClipToText e2e private format");
+    const Bytes text = "只读不改";
+    ClipboardState before;
+    const DWORD sequenceBeforeTheCopy = GetClipboardSequenceNumber();
+    ASSERT_TRUE(CopyAndSave(text, [&] {
+        const bool put = PutOnClipboard({{CF_UNICODETEXT, UnicodeData(L"只读不改")},
+                                         {CF_LOCALE, LocaleData(MAKELCID(0x0804, SORT_DEFAULT))},
+                                         {privateFormat, "private bytes"}});
+        before = ReadClipboardState();
+        return put;
+    }));
+    const ClipboardState after = ReadClipboardState();
+    ASSERT_NE(before.sequence, sequenceBeforeTheCopy) << "the sequence number does not show a change here";
+    EXPECT_EQ(after.sequence, before.sequence) << "the program changed the clipboard";
+    EXPECT_EQ(after.owner, before.owner) << "the program took the clipboard over";
+    ASSERT_EQ(after.formats.size(), before.formats.size());
+    for (std::size_t i = 0; i < after.formats.size(); ++i) {
+        EXPECT_EQ(after.formats[i].first, before.formats[i].first) << "format " << i;
+        EXPECT_EQ(after.formats[i].second, before.formats[i].second) << "data of format " << before.formats[i].first;
+    }
+    EXPECT_TRUE(std::any_of(after.formats.begin(), after.formats.end(),
+                            [&](const auto& f) { return f.first == privateFormat; }));
+}
+
+TEST_F(CopyListener, SixtyFourMegabytesAreSavedWholeAndTheWindowAnswersAfterwards)
+{
+    const std::string line = "中文0123456789abcdefghijklmnopqrstuvwxyz\r\n";  // 44 bytes
+    Bytes text;
+    text.reserve(64u << 20);
+    while (text.size() < (64u << 20)) text += line;
+    text.resize(64u << 20);
+    ASSERT_NO_FATAL_FAILURE(Start("cl_large", true));
+    ASSERT_TRUE(CopyTextAndSave(text));
+    const std::vector<std::string> files = FileNamesIn(desktop_);
+    ASSERT_EQ(files.size(), 1u);
+    const std::optional<Bytes> saved = ReadFileBytes(desktop_ + files[0]);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), text.size());
+    EXPECT_TRUE(*saved == text) << "the content differs";
+    EXPECT_TRUE(app_->Answers());
+    PauseBetweenCopies(kCopyGapMs);
+    EXPECT_TRUE(CopyTextAndSave("大段之后的一小段"));
+}
+
+}  // namespace
