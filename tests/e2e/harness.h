@@ -193,6 +193,22 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
+// A thread stopped while this lives (the program's UI thread, say), so that
+// messages and input sent meanwhile are all queued before the first of them
+// is handled.
+class ThreadSuspended {
+public:
+    explicit ThreadSuspended(DWORD threadId);
+    ~ThreadSuspended();
+    ThreadSuspended(const ThreadSuspended&) = delete;
+    ThreadSuspended& operator=(const ThreadSuspended&) = delete;
+    bool Ok() const { return suspended_; }
+
+private:
+    HANDLE thread_;
+    bool suspended_ = false;
+};
+
 // The full paths of the modules a process has loaded.
 std::vector<std::string> ModulesOf(DWORD pid);
 
@@ -239,11 +255,15 @@ public:
     // once it is visible, or null after `timeoutMs`.
     HWND OpenSettings(DWORD timeoutMs) const;
 
-    // Gives queued input a moment and waits until the program answers a sent
-    // message. A program in a modal loop (or reading the clipboard under
-    // Wine) answers mid-handler, so this does not prove a click's handler has
-    // finished: post a state change after the click and wait for it instead.
-    void Sync() const;
+    // Waits until the program has taken and handled every input event sent
+    // before the call: it invalidates the program's visible windows (not
+    // their controls, and erasing nothing, so nothing is drawn again) and
+    // waits until they are valid once more. A thread is handed WM_PAINT only
+    // when no sent, posted or input message waits for it, so the repaint
+    // comes after all queued input; under Wine SendInput has queued the
+    // event before it returns. A handler that opened a modal loop (a menu, a
+    // box) has reached that loop's wait. False on time-out.
+    bool WaitForInputHandled(DWORD timeoutMs) const;
 
     // Waits until the program's thread is back in its message loop, which a
     // posted message proves: it is taken only there, after every message
@@ -263,9 +283,6 @@ private:
 constexpr char kSettingsTitle[] = "保存路径设置";
 constexpr WPARAM kParameterSettingsCommand = 20001;
 constexpr char kInputBoxTitle[] = "请输入要保存的文件名(不包含后缀)";
-
-// Lets input that should have no effect arrive and be handled first.
-void SettleInput(const App& app);
 
 // Top-level visible windows of a process, optionally of one class.
 std::vector<HWND> TopWindowsOf(DWORD pid, const char* className = nullptr);
@@ -312,10 +329,14 @@ ScreenShot TextAsDrawn(const Bytes& text, HFONT font, COLORREF ink, COLORREF pap
 
 // --- real input -----------------------------------------------------------
 
+// Keys and clicks go to the program's queue; a test waits for their effect,
+// or for App::WaitForInputHandled where there must be none.
 void PressKey(WORD vk, bool shift = false, bool alt = false);
 void TypeText(const std::wstring& text);
-void ClickAt(int x, int y, bool right = false);  // screen coordinates
-void ClickWindowCentre(HWND window, bool right = false);
-void MoveMouse(int x, int y);
+// These return once the pointer is at the point (false if it never got there).
+bool MoveMouse(int x, int y);                    // screen coordinates
+bool ClickAt(int x, int y, bool right = false);  // screen coordinates
+bool ClickWindowCentre(HWND window, bool right = false);
+void MouseButton(DWORD flag);  // MOUSEEVENTF_LEFTDOWN etc., where the pointer is
 
 }  // namespace e2e
