@@ -602,14 +602,28 @@ RECT ClientRectOnScreen(HWND window)
     return r;
 }
 
-HWND FocusOf(DWORD pid)
+namespace {
+std::optional<GUITHREADINFO> GuiThreadInfoOf(DWORD pid)
 {
     for (HWND w : TopWindowsOf(pid)) {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
-        if (GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info)) return info.hwndFocus;
+        if (GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info)) return info;
     }
-    return nullptr;
+    return std::nullopt;
+}
+}  // namespace
+
+HWND FocusOf(DWORD pid)
+{
+    const std::optional<GUITHREADINFO> info = GuiThreadInfoOf(pid);
+    return info ? info->hwndFocus : nullptr;
+}
+
+HWND CaptureOf(DWORD pid)
+{
+    const std::optional<GUITHREADINFO> info = GuiThreadInfoOf(pid);
+    return info ? info->hwndCapture : nullptr;
 }
 
 // --- the program ----------------------------------------------------------

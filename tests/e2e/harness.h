@@ -298,6 +298,7 @@ LONG_PTR StyleOf(HWND window);
 LONG_PTR ExStyleOf(HWND window);
 RECT ClientRectOnScreen(HWND window);       // the client area in screen coordinates
 HWND FocusOf(DWORD threadOwnerPid);         // the focus window of the process's GUI thread
+HWND CaptureOf(DWORD threadOwnerPid);       // the window that holds the pointer there, or null
 POINT OnScreen(HWND window, int x, int y);  // a client point in screen coordinates
 
 // --- pixels ---------------------------------------------------------------
