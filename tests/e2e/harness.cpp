@@ -669,6 +669,23 @@ ThreadSuspended::~ThreadSuspended()
     if (thread_) CloseHandle(thread_);
 }
 
+bool WaitForInputHandled(DWORD pid, DWORD timeoutMs)
+{
+    // Every window shown, so that one of them is uncovered and its repaint
+    // is due; a popup menu is left alone, since it would draw its items again.
+    std::vector<HWND> marked;
+    for (HWND w : TopWindowsOf(pid))
+        if (ClassOf(w) != "#32768" && !IsIconic(w)) marked.push_back(w);
+    for (HWND w : marked) RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+    return !marked.empty() && WaitUntil(
+                                  [&] {
+                                      for (HWND w : marked)
+                                          if (IsWindowVisible(w) && GetUpdateRect(w, nullptr, FALSE)) return false;
+                                      return true;
+                                  },
+                                  timeoutMs);
+}
+
 std::vector<std::string> ModulesOf(DWORD pid)
 {
     std::vector<std::string> paths;
@@ -709,23 +726,6 @@ HWND App::TransparencyBox() const { return NthChild(main_, 1); }
 HWND App::OpacitySlider() const { return NthChild(main_, 2); }
 HWND App::PasteButton() const { return NthChild(main_, 3); }
 
-
-bool App::WaitForInputHandled(DWORD timeoutMs) const
-{
-    // Every window shown, so that one of them is uncovered and its repaint
-    // is due; a popup menu is left alone, since it would draw its items again.
-    std::vector<HWND> marked;
-    for (HWND w : TopWindowsOf(Pid()))
-        if (ClassOf(w) != "#32768" && !IsIconic(w)) marked.push_back(w);
-    for (HWND w : marked) RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
-    return !marked.empty() && WaitUntil(
-                                  [&] {
-                                      for (HWND w : marked)
-                                          if (IsWindowVisible(w) && GetUpdateRect(w, nullptr, FALSE)) return false;
-                                      return true;
-                                  },
-                                  timeoutMs);
-}
 
 namespace {
 LRESULT SliderPositionOf(HWND slider)

@@ -209,6 +209,15 @@ private:
     bool suspended_ = false;
 };
 
+// Waits until the process's thread has taken and handled every input event
+// sent before the call. It invalidates the process's windows shown (not their
+// controls, and erasing nothing, so nothing is drawn again) and waits until
+// they are valid once more: a thread is handed WM_PAINT only when no sent,
+// posted or input message waits for it, and under Wine SendInput has queued
+// its events when it returns. A handler that opened a modal loop (a menu, a
+// box) has reached that loop's wait. False on time-out.
+bool WaitForInputHandled(DWORD pid, DWORD timeoutMs);
+
 // The full paths of the modules a process has loaded.
 std::vector<std::string> ModulesOf(DWORD pid);
 
@@ -255,15 +264,9 @@ public:
     // once it is visible, or null after `timeoutMs`.
     HWND OpenSettings(DWORD timeoutMs) const;
 
-    // Waits until the program has taken and handled every input event sent
-    // before the call: it invalidates the program's visible windows (not
-    // their controls, and erasing nothing, so nothing is drawn again) and
-    // waits until they are valid once more. A thread is handed WM_PAINT only
-    // when no sent, posted or input message waits for it, so the repaint
-    // comes after all queued input; under Wine SendInput has queued the
-    // event before it returns. A handler that opened a modal loop (a menu, a
-    // box) has reached that loop's wait. False on time-out.
-    bool WaitForInputHandled(DWORD timeoutMs) const;
+    // The program has handled every input event sent before (see the free
+    // function of that name).
+    bool WaitForInputHandled(DWORD timeoutMs) const { return e2e::WaitForInputHandled(Pid(), timeoutMs); }
 
     // Waits until the program's thread is back in its message loop, which a
     // posted message proves: it is taken only there, after every message
