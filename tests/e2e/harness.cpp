@@ -934,6 +934,8 @@ ScreenShot TextAsDrawn(const Bytes& text, HFONT font, COLORREF ink, COLORREF pap
 // --- real input -----------------------------------------------------------
 
 namespace {
+constexpr DWORD kClickWaitMs = 10000;
+
 void SendKey(WORD vk, bool up)
 {
     INPUT input{};
@@ -998,9 +1000,15 @@ void MouseButton(DWORD flag) { SendMouse(flag); }
 bool ClickAt(int x, int y, bool right)
 {
     const bool there = MoveMouse(x, y);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(WindowFromPoint(POINT{x, y}), &pid);
     SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    // As a hand clicks, the press is handled before the release comes: a
+    // press on the background starts the window's move loop, and with the
+    // release sent at once the program was once left ignoring Tab.
+    const bool pressed = pid == GetCurrentProcessId() || WaitForInputHandled(pid, kClickWaitMs);
     SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
-    return there;
+    return there && pressed;
 }
 
 bool ClickWindowCentre(HWND window, bool right)
