@@ -944,7 +944,9 @@ TEST_P(OutOfMemory, ShowsAnErrorBoxThenEndsWithMinusOneWithoutTheExitRoutine)
     EXPECT_TRUE(hasIcon) << "an error box shows its icon";
     ASSERT_EQ(buttons.size(), 1u) << "an OK box";
     EXPECT_EQ(GetDlgCtrlID(buttons[0]), IDOK);
-    EXPECT_EQ(probe.WaitForExit(300), std::nullopt) << "the process waits for the box";
+    // The box's thread handles its messages, and the process is still there.
+    EXPECT_TRUE(WaitForInputHandled(probe.Pid(), kSlow));
+    EXPECT_TRUE(probe.Running()) << "the process does not wait for the box";
 
     WaitUntil([&] { return GetForegroundWindow() == box; }, 5000);
     GetParam().dismiss(box);

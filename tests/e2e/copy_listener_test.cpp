@@ -263,11 +263,21 @@ TEST_F(CopyListener, SwitchingKeepsEveryOtherLineOfSetDat)
     EXPECT_TRUE(FileNamesIn(desktop_).empty());
 }
 
+// Proves that a copy made with the mode off was not saved: once the change
+// has been handled, a heard copy would be saved when its burst ends, at most
+// 100 ms after it began, so three times that passes without a new file.
+void ExpectNoNewFile(const App& app, const std::string& folder, std::size_t filesBefore)
+{
+    ASSERT_TRUE(app.WaitForInputHandled(kSlow));
+    EXPECT_FALSE(WaitUntil([&] { return FileNamesIn(folder).size() > filesBefore; }, 300))
+        << "a copy was saved with the mode off";
+}
+
 TEST_F(CopyListener, OffCopiesWriteNothingAndSwitchingOnSavesOnlyLaterCopies)
 {
     ASSERT_NO_FATAL_FAILURE(Start("cl_off", false));
     SetClipboardBytes("关闭时复制");
-    SettleInput(*app_);
+    ExpectNoNewFile(*app_, desktop_, 0);
     EXPECT_TRUE(FileNamesIn(desktop_).empty()) << "a copy was saved with the mode off";
 
     ASSERT_NO_FATAL_FAILURE(ChooseSaveEveryCopy());
@@ -277,7 +287,7 @@ TEST_F(CopyListener, OffCopiesWriteNothingAndSwitchingOnSavesOnlyLaterCopies)
 
     ASSERT_NO_FATAL_FAILURE(ChooseSaveEveryCopy());
     SetClipboardBytes("再次关闭后复制");
-    SettleInput(*app_);
+    ExpectNoNewFile(*app_, desktop_, 1);
     EXPECT_EQ(TextsIn(desktop_), std::multiset<Bytes>{"打开后复制"}) << "a copy was saved after switching off";
 }
 

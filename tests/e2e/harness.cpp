@@ -462,7 +462,7 @@ ClipboardHolder::ClipboardHolder()
         SetEvent(opened_);
         WaitForSingleObject(go_, INFINITE);
         const ULONGLONG called = GetTickCount64();
-        Sleep(delayMs_);
+        Sleep(delayMs_);  // the busy program's own time, which the tests set against the program's retries
         if (held_) CloseClipboard();
         heldAfterCall_ = GetTickCount64() - called;
         DestroyWindow(window);
@@ -602,14 +602,28 @@ RECT ClientRectOnScreen(HWND window)
     return r;
 }
 
-HWND FocusOf(DWORD pid)
+namespace {
+std::optional<GUITHREADINFO> GuiThreadInfoOf(DWORD pid)
 {
     for (HWND w : TopWindowsOf(pid)) {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
-        if (GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info)) return info.hwndFocus;
+        if (GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info)) return info;
     }
-    return nullptr;
+    return std::nullopt;
+}
+}  // namespace
+
+HWND FocusOf(DWORD pid)
+{
+    const std::optional<GUITHREADINFO> info = GuiThreadInfoOf(pid);
+    return info ? info->hwndFocus : nullptr;
+}
+
+HWND CaptureOf(DWORD pid)
+{
+    const std::optional<GUITHREADINFO> info = GuiThreadInfoOf(pid);
+    return info ? info->hwndCapture : nullptr;
 }
 
 // --- the program ----------------------------------------------------------
@@ -643,6 +657,34 @@ std::optional<DWORD> Process::WaitForExit(DWORD timeoutMs)
 }
 
 bool Process::Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+
+ThreadSuspended::ThreadSuspended(DWORD threadId) : thread_(OpenThread(THREAD_SUSPEND_RESUME, FALSE, threadId))
+{
+    suspended_ = thread_ && SuspendThread(thread_) != static_cast<DWORD>(-1);
+}
+
+ThreadSuspended::~ThreadSuspended()
+{
+    if (suspended_) ResumeThread(thread_);
+    if (thread_) CloseHandle(thread_);
+}
+
+bool WaitForInputHandled(DWORD pid, DWORD timeoutMs)
+{
+    // Every window shown, so that one of them is uncovered and its repaint
+    // is due; a popup menu is left alone, since it would draw its items again.
+    std::vector<HWND> marked;
+    for (HWND w : TopWindowsOf(pid))
+        if (ClassOf(w) != "#32768" && !IsIconic(w)) marked.push_back(w);
+    for (HWND w : marked) RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+    return !marked.empty() && WaitUntil(
+                                  [&] {
+                                      for (HWND w : marked)
+                                          if (IsWindowVisible(w) && GetUpdateRect(w, nullptr, FALSE)) return false;
+                                      return true;
+                                  },
+                                  timeoutMs);
+}
 
 std::vector<std::string> ModulesOf(DWORD pid)
 {
@@ -684,15 +726,6 @@ HWND App::TransparencyBox() const { return NthChild(main_, 1); }
 HWND App::OpacitySlider() const { return NthChild(main_, 2); }
 HWND App::PasteButton() const { return NthChild(main_, 3); }
 
-
-void App::Sync() const
-{
-    // Input goes through the hardware queue; give it a moment, then make sure
-    // the program's thread has come back to its message loop.
-    Sleep(100);
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
-}
 
 namespace {
 LRESULT SliderPositionOf(HWND slider)
@@ -782,13 +815,6 @@ HWND App::OpenSettings(DWORD timeoutMs) const
 {
     PostMessageA(main_, WM_COMMAND, kParameterSettingsCommand, 0);
     return WaitForTopWindow(Pid(), "ClipToTextWindow", kSettingsTitle, timeoutMs);
-}
-
-void SettleInput(const App& app)
-{
-    app.Sync();
-    Sleep(300);
-    app.Sync();
 }
 
 POINT OnScreen(HWND window, int x, int y)
@@ -908,6 +934,8 @@ ScreenShot TextAsDrawn(const Bytes& text, HFONT font, COLORREF ink, COLORREF pap
 // --- real input -----------------------------------------------------------
 
 namespace {
+constexpr DWORD kClickWaitMs = 10000;
+
 void SendKey(WORD vk, bool up)
 {
     INPUT input{};
@@ -942,7 +970,6 @@ void PressKey(WORD vk, bool shift, bool alt)
     SendKey(vk, true);
     if (alt) SendKey(VK_MENU, true);
     if (shift) SendKey(VK_SHIFT, true);
-    Sleep(30);
 }
 
 void TypeText(const std::wstring& text)
@@ -956,25 +983,38 @@ void TypeText(const std::wstring& text)
         }
         SendInput(2, input, sizeof input[0]);
     }
-    Sleep(30);
 }
 
-void MoveMouse(int x, int y) { SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y); }
-
-void ClickAt(int x, int y, bool right)
+bool MoveMouse(int x, int y)
 {
-    MoveMouse(x, y);
-    Sleep(30);
-    SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-    Sleep(30);
-    SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
-    Sleep(30);
+    SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+    // A button event that follows is placed where the system's pointer is.
+    return WaitUntil([&] {
+        POINT p{};
+        return GetCursorPos(&p) && p.x == x && p.y == y;
+    });
 }
 
-void ClickWindowCentre(HWND window, bool right)
+void MouseButton(DWORD flag) { SendMouse(flag); }
+
+bool ClickAt(int x, int y, bool right)
+{
+    const bool there = MoveMouse(x, y);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(WindowFromPoint(POINT{x, y}), &pid);
+    SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    // As a hand clicks, the press is handled before the release comes: a
+    // press on the background starts the window's move loop, and with the
+    // release sent at once the program was once left ignoring Tab.
+    const bool pressed = pid == GetCurrentProcessId() || WaitForInputHandled(pid, kClickWaitMs);
+    SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+    return there && pressed;
+}
+
+bool ClickWindowCentre(HWND window, bool right)
 {
     const RECT r = WindowRectOf(window);
-    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, right);
+    return ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, right);
 }
 
 }  // namespace e2e

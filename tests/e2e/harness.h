@@ -193,6 +193,31 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
+// A thread stopped while this lives (the program's UI thread, say), so that
+// messages and input sent meanwhile are all queued before the first of them
+// is handled.
+class ThreadSuspended {
+public:
+    explicit ThreadSuspended(DWORD threadId);
+    ~ThreadSuspended();
+    ThreadSuspended(const ThreadSuspended&) = delete;
+    ThreadSuspended& operator=(const ThreadSuspended&) = delete;
+    bool Ok() const { return suspended_; }
+
+private:
+    HANDLE thread_;
+    bool suspended_ = false;
+};
+
+// Waits until the process's thread has taken and handled every input event
+// sent before the call. It invalidates the process's windows shown (not their
+// controls, and erasing nothing, so nothing is drawn again) and waits until
+// they are valid once more: a thread is handed WM_PAINT only when no sent,
+// posted or input message waits for it, and under Wine SendInput has queued
+// its events when it returns. A handler that opened a modal loop (a menu, a
+// box) has reached that loop's wait. False on time-out.
+bool WaitForInputHandled(DWORD pid, DWORD timeoutMs);
+
 // The full paths of the modules a process has loaded.
 std::vector<std::string> ModulesOf(DWORD pid);
 
@@ -239,11 +264,9 @@ public:
     // once it is visible, or null after `timeoutMs`.
     HWND OpenSettings(DWORD timeoutMs) const;
 
-    // Gives queued input a moment and waits until the program answers a sent
-    // message. A program in a modal loop (or reading the clipboard under
-    // Wine) answers mid-handler, so this does not prove a click's handler has
-    // finished: post a state change after the click and wait for it instead.
-    void Sync() const;
+    // The program has handled every input event sent before (see the free
+    // function of that name).
+    bool WaitForInputHandled(DWORD timeoutMs) const { return e2e::WaitForInputHandled(Pid(), timeoutMs); }
 
     // Waits until the program's thread is back in its message loop, which a
     // posted message proves: it is taken only there, after every message
@@ -264,9 +287,6 @@ constexpr char kSettingsTitle[] = "保存路径设置";
 constexpr WPARAM kParameterSettingsCommand = 20001;
 constexpr char kInputBoxTitle[] = "请输入要保存的文件名(不包含后缀)";
 
-// Lets input that should have no effect arrive and be handled first.
-void SettleInput(const App& app);
-
 // Top-level visible windows of a process, optionally of one class.
 std::vector<HWND> TopWindowsOf(DWORD pid, const char* className = nullptr);
 HWND WaitForTopWindow(DWORD pid, const char* className, const char* title, DWORD timeoutMs = 5000);
@@ -281,6 +301,7 @@ LONG_PTR StyleOf(HWND window);
 LONG_PTR ExStyleOf(HWND window);
 RECT ClientRectOnScreen(HWND window);       // the client area in screen coordinates
 HWND FocusOf(DWORD threadOwnerPid);         // the focus window of the process's GUI thread
+HWND CaptureOf(DWORD threadOwnerPid);       // the window that holds the pointer there, or null
 POINT OnScreen(HWND window, int x, int y);  // a client point in screen coordinates
 
 // --- pixels ---------------------------------------------------------------
@@ -312,11 +333,15 @@ ScreenShot TextAsDrawn(const Bytes& text, HFONT font, COLORREF ink, COLORREF pap
 
 // --- real input -----------------------------------------------------------
 
+// Keys and clicks go to the program's queue; a test waits for their effect,
+// or for App::WaitForInputHandled where there must be none.
 void PressKey(WORD vk, bool shift = false, bool alt = false);
 void TypeText(const std::wstring& text);
-void ClickAt(int x, int y, bool right = false);  // screen coordinates
-void ClickWindowCentre(HWND window, bool right = false);
-void MoveMouse(int x, int y);
+// These return once the pointer is at the point (false if it never got there).
+bool MoveMouse(int x, int y);                    // screen coordinates
+bool ClickAt(int x, int y, bool right = false);  // screen coordinates
+bool ClickWindowCentre(HWND window, bool right = false);
+void MouseButton(DWORD flag);  // MOUSEEVENTF_LEFTDOWN etc., where the pointer is
 
 }  // namespace e2e
 

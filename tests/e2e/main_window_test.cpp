@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,29 +63,26 @@ std::string Describe(const RECT& r)
 // slider, so it is background whether the window is collapsed or expanded.
 constexpr POINT kBackground{4, 70};
 
-void MouseButton(DWORD flag)
+// A left-button drag in small steps, as a hand would move; true once the
+// program has handled the release.
+bool Drag(const App& app, POINT from, int dx, int dy)
 {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flag;
-    SendInput(1, &input, sizeof input);
-    Sleep(30);
-}
-
-// A left-button drag in small steps, as a hand would move.
-void Drag(POINT from, int dx, int dy)
-{
-    MoveMouse(from.x, from.y);
-    Sleep(50);
+    if (!MoveMouse(from.x, from.y)) return false;
     MouseButton(MOUSEEVENTF_LEFTDOWN);
-    Sleep(150);
+    // A pointer event goes to the window under it unless a window holds the
+    // pointer: the steps wait until the press has made the button it fell on,
+    // or the window's move loop, take hold.
+    if (!WaitUntil([&] { return CaptureOf(app.Pid()) != nullptr; }, kSlow)) return false;
+    // Each step is handled before the next is sent: sent in one burst, they
+    // left the window a step short now and then (Wine merges a pointer move
+    // into the one before it while that one is still queued).
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; ++i) {
         MoveMouse(from.x + dx * i / kSteps, from.y + dy * i / kSteps);
-        Sleep(40);
+        if (!app.WaitForInputHandled(kSlow)) return false;
     }
-    Sleep(100);
     MouseButton(MOUSEEVENTF_LEFTUP);
+    return app.WaitForInputHandled(kSlow);
 }
 
 bool IsCheckedFromOutside(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -369,8 +367,8 @@ TEST_F(MainWindowTest, PasteButtonLooksFollowFocusAndPressNotThePointer)
         SCOPED_TRACE(pointerOver ? "not focused, pointer over it" : "not focused");
         if (pointerOver) {
             const POINT centre = OnScreen(Main(), 74, 22);
-            MoveMouse(centre.x, centre.y);
-            SettleInput(*app_);
+            ASSERT_TRUE(MoveMouse(centre.x, centre.y));
+            ASSERT_TRUE(app_->WaitForInputHandled(kSlow));
         }
         const auto shot = shotWith(kWhite, highlight);
         EXPECT_EQ(shot->At(kInside.x, kInside.y), kWhite);
@@ -388,10 +386,9 @@ TEST_F(MainWindowTest, PasteButtonLooksFollowFocusAndPressNotThePointer)
         const auto shot = shotWith(kWhite, kBlack);
         // Let go off the button, which then does not click.
         const POINT away = OnScreen(Main(), kBackground.x, kBackground.y);
-        MoveMouse(away.x, away.y);
-        Sleep(100);
+        ASSERT_TRUE(MoveMouse(away.x, away.y));
         MouseButton(MOUSEEVENTF_LEFTUP);
-        SettleInput(*app_);
+        ASSERT_TRUE(app_->WaitForInputHandled(kSlow));
         EXPECT_TRUE(FileNamesIn(desktop_).empty()) << "released outside, yet the button clicked";
         EXPECT_EQ(shot->At(kInside.x, kInside.y), kWhite) << "white while pressed";
         EXPECT_EQ(shot->At(kLeftEdge.x, kLeftEdge.y), kBlack) << "black outer frame";
@@ -473,7 +470,7 @@ TEST_F(MainWindowTest, EnterDoesNothingWhateverHasTheFocus)
         SCOPED_TRACE(c.label);
         ASSERT_NO_FATAL_FAILURE(TabTo(c.focus));
         PressKey(VK_RETURN);
-        SettleInput(*app_);
+        ASSERT_TRUE(app_->WaitForInputHandled(kSlow));
         ASSERT_TRUE(app_->Running());
         EXPECT_EQ(FocusOf(app_->Pid()), Child(c.focus));
         EXPECT_TRUE(FileNamesIn(desktop_).empty()) << "a file was saved";
@@ -497,7 +494,7 @@ TEST_F(MainWindowTest, SpaceTogglesTheFocusedCheckBox)
             EXPECT_EQ(FocusOf(app_->Pid()), Child(box));
         }
     }
-    SettleInput(*app_);
+    ASSERT_TRUE(app_->WaitForInputHandled(kSlow));
     EXPECT_TRUE(FileNamesIn(desktop_).empty());
 }
 
@@ -532,6 +529,27 @@ TEST_F(MainWindowTest, FocusReturnsToItsControlWhenTheWindowIsActivatedAgain)
     }
 }
 
+// The checks that input had no effect stand on App::WaitForInputHandled: it
+// must not return before the input queued ahead of it has been handled.
+TEST_F(MainWindowTest, InputQueuedBeforeTheProofIsHandledWhenItReturns)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram("mw_input_proof"));
+    std::optional<bool> handled;
+    std::thread waiter;
+    {
+        const ThreadSuspended suspended(GetWindowThreadProcessId(Main(), nullptr));
+        ASSERT_TRUE(suspended.Ok());
+        for (int i = 0; i < 3; ++i) PressKey(VK_TAB);  // from the paste button to 定义文件名
+        waiter = std::thread([&] { handled = app_->WaitForInputHandled(kSlow); });
+        EXPECT_TRUE(WaitUntil([&] { return GetUpdateRect(Main(), nullptr, FALSE) != 0; }, kSlow))
+            << "the repaint the proof waits for is not seen from outside";
+        EXPECT_EQ(FocusOf(app_->Pid()), Child(kPasteButton)) << "a stopped program moved the focus";
+    }
+    waiter.join();
+    EXPECT_EQ(handled, std::optional<bool>(true));
+    EXPECT_EQ(FocusOf(app_->Pid()), Child(kDefineNameBox)) << "the proof came before the keys were handled";
+}
+
 // --- opacity and height --------------------------------------------------------
 
 TEST_F(MainWindowTest, OpensAsALayeredWindowAtAlpha150)
@@ -550,7 +568,7 @@ TEST_F(MainWindowTest, TransparencyBoxTogglesTheHeightAlone)
         SCOPED_TRACE(height);
         ClickWindowCentre(Child(kTransparencyBox));
         ASSERT_TRUE(WaitUntil([&] { return HeightOf(Main()) == height; }, kSlow)) << HeightOf(Main());
-        app_->Sync();
+        ASSERT_TRUE(app_->WaitForInputHandled(kSlow));
         ExpectOnlyTheHeight(height);
         EXPECT_EQ(SendMessageA(Child(kTransparencyBox), BM_GETCHECK, 0, 0), height == 130 ? BST_CHECKED : BST_UNCHECKED);
         EXPECT_EQ(AlphaOf(Main()), 150);
@@ -611,7 +629,7 @@ TEST_F(MainWindowTest, RightClickOnTheBackgroundOpensThePopupBesideThePointer)
     // Escape closes it and nothing is run.
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return VisiblePopup() == nullptr; }, kSlow));
-    SettleInput(*app_);
+    ASSERT_TRUE(app_->WaitForInputHandled(kSlow));
     ExpectUntouched();
     EXPECT_TRUE(SameRect(WindowRectOf(Main()), start_)) << "the window moved";
 
@@ -620,7 +638,7 @@ TEST_F(MainWindowTest, RightClickOnTheBackgroundOpensThePopupBesideThePointer)
     ASSERT_TRUE(WaitUntil([&] { return VisiblePopup() != nullptr; }, kSlow)) << "no popup the second time";
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return VisiblePopup() == nullptr; }, kSlow));
-    SettleInput(*app_);
+    ASSERT_TRUE(app_->WaitForInputHandled(kSlow));
     EXPECT_TRUE(app_->Running());
     PressKey(VK_ESCAPE);
     EXPECT_EQ(app_->WaitForExit(kSlow), std::optional<DWORD>(0));
@@ -635,8 +653,8 @@ TEST_F(MainWindowTest, RightClickOnAControlOpensNoPopup)
 
     for (const MainChild control : {kDefineNameBox, kTransparencyBox, kOpacitySlider, kPasteButton}) {
         SCOPED_TRACE(control);
-        ClickWindowCentre(Child(control), true);
-        SettleInput(*app_);
+        ASSERT_TRUE(ClickWindowCentre(Child(control), true));
+        ASSERT_TRUE(app_->WaitForInputHandled(kSlow));
         EXPECT_EQ(VisiblePopup(), nullptr);
         if (VisiblePopup()) {  // one popup must not spoil the next case
             PressKey(VK_ESCAPE);
@@ -687,7 +705,7 @@ TEST_P(MainWindowCommand, OnlyTheParameterSettingsItemOpensTheSettings)
     PostMessageA(settings, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, kSlow));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Main()) != 0; }, kSlow));
-    SettleInput(*app_);
+    ASSERT_TRUE(app_->WaitForInputHandled(kSlow));
     ExpectUntouched();
 }
 
@@ -724,7 +742,8 @@ TEST_P(MainWindowDrag, MovesOnlyFromTheBackground)
     ASSERT_NO_FATAL_FAILURE(StartProgram("mw_drag"));
     SetClipboardBytes("拖动");
     const RECT before = WindowRectOf(Main());
-    const auto drag = [&] { Drag(OnScreen(Main(), c.start.x, c.start.y), c.by.x, c.by.y); };
+    bool dragged = false;
+    const auto drag = [&] { dragged = Drag(*app_, OnScreen(Main(), c.start.x, c.start.y), c.by.x, c.by.y); };
 
     if (c.effect == DragEffect::MovesWindow) {
         drag();
@@ -737,7 +756,7 @@ TEST_P(MainWindowDrag, MovesOnlyFromTheBackground)
     } else {
         EXPECT_TRUE(SaveBy("拖动", drag)) << "the button was not clicked";
     }
-    SettleInput(*app_);
+    EXPECT_TRUE(dragged) << "the drag was not handled";
     if (c.effect != DragEffect::MovesWindow) {
         EXPECT_TRUE(SameRect(WindowRectOf(Main()), before)) << Describe(WindowRectOf(Main()));
     }

@@ -18,10 +18,10 @@ enum SettingsChild : std::size_t {
 constexpr int kSettingsHeight = 197;
 
 // Green background of the collapsed main window, clear of the button and the check boxes.
-void RightClickMainBackground(HWND main)
+bool RightClickMainBackground(HWND main)
 {
     const RECT r = WindowRectOf(main);
-    ClickAt(r.left + 4, r.top + 70, true);
+    return ClickAt(r.left + 4, r.top + 70, true);
 }
 
 HWND PopupMenuOf(const App& app, DWORD timeoutMs) { return WaitForTopWindow(app.Pid(), "#32768", nullptr, timeoutMs); }
@@ -74,28 +74,6 @@ private:
     HANDLE process_;
     void* address_ = nullptr;
     bool ok_ = false;
-};
-
-// The program's UI thread stopped while it lives, so that messages posted
-// meanwhile are all queued before the first of them is handled.
-class ThreadSuspended {
-public:
-    explicit ThreadSuspended(DWORD threadId) : thread_(OpenThread(THREAD_SUSPEND_RESUME, FALSE, threadId))
-    {
-        suspended_ = thread_ && SuspendThread(thread_) != static_cast<DWORD>(-1);
-    }
-    ~ThreadSuspended()
-    {
-        if (suspended_) ResumeThread(thread_);
-        if (thread_) CloseHandle(thread_);
-    }
-    ThreadSuspended(const ThreadSuspended&) = delete;
-    ThreadSuspended& operator=(const ThreadSuspended&) = delete;
-    bool Ok() const { return suspended_; }
-
-private:
-    HANDLE thread_;
-    bool suspended_ = false;
 };
 
 // Every settings window of the process, hidden ones included.
@@ -374,7 +352,7 @@ TEST_F(SettingsWindowTest, TabMovesBetweenTheButtonsAndEnterClicksNothing)
         if (target == save) PressKey(VK_TAB);
         ASSERT_TRUE(WaitForFocusOn(target));
         PressKey(VK_RETURN);
-        SettleInput(*app_);
+        ASSERT_TRUE(app_->WaitForInputHandled(10000));
         EXPECT_TRUE(IsWindowVisible(settings_));
         EXPECT_TRUE(TopWindowsOf(app_->Pid(), "#32770").empty());
         EXPECT_FALSE(Exists(SetDat()));
@@ -635,15 +613,15 @@ TEST_F(SettingsWindowTest, MainWindowTakesNoRightClickWhileSettingsAreOpen)
     // The settings window covers the main window; move it aside as a user would.
     ASSERT_TRUE(SetWindowPos(settings_, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
     ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(settings_).left == 0; }));
-    RightClickMainBackground(app_->Main());
-    SettleInput(*app_);
-    EXPECT_FALSE(PopupMenuOf(*app_, 1000));
+    ASSERT_TRUE(RightClickMainBackground(app_->Main()));
+    ASSERT_TRUE(app_->WaitForInputHandled(10000));
+    EXPECT_TRUE(TopWindowsOf(app_->Pid(), "#32768").empty()) << "a popup menu opened";
     EXPECT_EQ(TopWindowsOf(app_->Pid(), "ClipToTextWindow").size(), 2u);
 
     // Minimising does not end the modal state.
     PostMessageA(settings_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(settings_) != 0; }));
-    SettleInput(*app_);
+    ASSERT_TRUE(app_->WaitForInputHandled(10000));
     EXPECT_FALSE(IsWindowEnabled(app_->Main()));
 
     PostMessageA(settings_, WM_CLOSE, 0, 0);
