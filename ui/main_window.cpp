@@ -56,7 +56,7 @@ void OnPasteButtonClicked(ProgramWindow& w)
 
 void OnTransparencyClicked(ProgramWindow& w)
 {
-    SetWindowHeight(w.hwnd, IsChecked(w.Control(kTransparencyBox)) ? kExpandedHeight : kCollapsedHeight);
+    SetWindowHeight(w.hwnd, w.Scaled(IsChecked(w.Control(kTransparencyBox)) ? kExpandedHeight : kCollapsedHeight));
 }
 
 void OnOpacitySliderMoved(ProgramWindow& w) { SetWindowAlpha(w.hwnd, SliderPosition(w.Control(kOpacitySlider))); }
