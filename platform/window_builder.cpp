@@ -13,13 +13,14 @@ namespace {
 
 constexpr int kFirstControlId = 1000;
 
-// The control's font at the window's DPI. The stock DEFAULT_GUI_FONT keeps
-// its 96-DPI height on every monitor, so its face is made at a scaled height.
+// The control's font at the window's DPI. The stock DEFAULT_GUI_FONT is made
+// for the system DPI and does not follow a window to another monitor, so its
+// face is made at its height scaled from the system DPI to the window's.
 HFONT MakeControlFont(const ProgramWindow& w, const FontSpec& spec)
 {
     LOGFONTA lf{};
     if (spec.face) {
-        lf.lfHeight = spec.height;
+        lf.lfHeight = w.Scaled(spec.height);
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = DEFAULT_CHARSET;
         lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -29,8 +30,9 @@ HFONT MakeControlFont(const ProgramWindow& w, const FontSpec& spec)
         lstrcpynA(lf.lfFaceName, spec.face, LF_FACESIZE);
     } else if (!GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf)) {
         return nullptr;
+    } else {
+        lf.lfHeight = MulDiv(lf.lfHeight, static_cast<int>(w.dpi), static_cast<int>(SystemDpi()));
     }
-    lf.lfHeight = w.Scaled(lf.lfHeight);
     return CreateFontIndirectA(&lf);
 }
 

@@ -318,4 +318,20 @@ void ClickAt(int x, int y, bool right = false);  // screen coordinates
 void ClickWindowCentre(HWND window, bool right = false);
 void MoveMouse(int x, int y);
 
+// --- display scale --------------------------------------------------------
+
+// The system DPI (HKCU\Control Panel\Desktop, LogPixels) that programs
+// started while this lives read at their start; what was there before is put
+// back at the end.
+class DisplayDpi {
+public:
+    explicit DisplayDpi(DWORD dpi);
+    ~DisplayDpi();
+    DisplayDpi(const DisplayDpi&) = delete;
+    DisplayDpi& operator=(const DisplayDpi&) = delete;
+
+private:
+    std::optional<DWORD> before_;
+};
+
 }  // namespace e2e
