@@ -394,3 +394,83 @@ TEST_P(DpiChange, InputBoxFollowsAndFreesItsOldFonts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, DpiChange, ::testing::Values(120u, 144u, 192u), DpiName);
+
+// --- using it at 150 % ------------------------------------------------------
+
+namespace {
+
+// A real left-button press, moves and release, each move waited for.
+void DragBy(POINT from, int dx, int dy)
+{
+    const auto moveTo = [](int x, int y) {
+        MoveMouse(x, y);
+        WaitUntil([&] {
+            POINT at{};
+            return GetCursorPos(&at) && at.x == x && at.y == y;
+        });
+    };
+    const auto button = [](DWORD flag) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flag;
+        SendInput(1, &input, sizeof input);
+    };
+    moveTo(from.x, from.y);
+    button(MOUSEEVENTF_LEFTDOWN);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) moveTo(from.x + dx * i / kSteps, from.y + dy * i / kSteps);
+    button(MOUSEEVENTF_LEFTUP);
+}
+
+int AlphaOf(HWND window)
+{
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    COLORREF key = 0;
+    if (!GetLayeredWindowAttributes(window, &key, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
+    return alpha;
+}
+
+}  // namespace
+
+class ScaledUse : public ScaledProgram {};
+
+// Real clicks land where the scaled controls are drawn: a click saves, 透明度
+// shows the slider, a click in the slider's channel changes the opacity, a
+// right-click on the background opens the popup and a drag on it moves the
+// window.
+TEST_F(ScaledUse, AtOneAndAHalfEveryPartStillWorks)
+{
+    constexpr UINT dpi = 144;
+    ASSERT_NO_FATAL_FAILURE(Start("dpi_use", dpi));
+    const HWND main = app_->Main();
+
+    SetClipboardBytes("高分辨率保存");
+    ASSERT_TRUE(app_->Save("高分辨率保存", [&] {
+        ClickWindowCentre(app_->PasteButton());
+        return WaitUntil([&] { return !FileNamesIn(desktop_).empty(); }, kSlow) && app_->WaitForMessageLoop(kSlow);
+    })) << "a click on the paste button saved nothing";
+    EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
+
+    ClickWindowCentre(app_->TransparencyBox());
+    ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).bottom - WindowRectOf(main).top == Scaled(130, dpi); }, kSlow))
+        << "透明度 did not show the slider";
+
+    const RECT slider = WindowRectOf(app_->OpacitySlider());
+    ClickAt(slider.right - Scaled(8, dpi), (slider.top + slider.bottom) / 2);
+    EXPECT_TRUE(WaitUntil([&] { return AlphaOf(main) > 150; }, kSlow))
+        << "a click right of the thumb left the opacity at " << AlphaOf(main);
+
+    const POINT background = OnScreen(main, Scaled(4, dpi), Scaled(70, dpi));
+    ClickAt(background.x, background.y, true);
+    ASSERT_TRUE(WaitUntil([&] { return !TopWindowsOf(app_->Pid(), "#32768").empty(); }, kSlow)) << "no popup";
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return TopWindowsOf(app_->Pid(), "#32768").empty(); }, kSlow));
+
+    const RECT before = WindowRectOf(main);
+    DragBy(background, 60, 40);
+    EXPECT_TRUE(WaitUntil([&] {
+        const RECT r = WindowRectOf(main);
+        return r.left == before.left + 60 && r.top == before.top + 40;
+    }, kSlow)) << "the drag moved the window from " << Describe(before) << " to " << Describe(WindowRectOf(main));
+}
