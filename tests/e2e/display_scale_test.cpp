@@ -167,6 +167,16 @@ int RoomForText(TextRoom room, int width, UINT dpi, const LOGFONTA& font)
     }
 }
 
+// The window's icons are of the sizes the system asks for at `dpi`.
+void ExpectIconsFor(const FontReport& report, UINT dpi)
+{
+    const int big = Scaled(32, dpi), small = Scaled(16, dpi);
+    EXPECT_TRUE(report.bigIcon.cx == big && report.bigIcon.cy == big)
+        << "large icon " << report.bigIcon.cx << "x" << report.bigIcon.cy << ", not " << big;
+    EXPECT_TRUE(report.smallIcon.cx == small && report.smallIcon.cy == small)
+        << "small icon " << report.smallIcon.cx << "x" << report.smallIcon.cy << ", not " << small;
+}
+
 // The window's children, their places and fonts are those of `layout` at `dpi`.
 void ExpectControlsAt(HWND window, const FontReport& report, const ControlAt96* layout, std::size_t count, UINT dpi)
 {
@@ -260,6 +270,7 @@ TEST_P(ScaledLayout, MainWindowIsTheLayoutScaledWithEveryTextOnOneLine)
     ExpectControlsAt(app_->Main(), report, kMainControls, std::size(kMainControls), dpi);
     ExpectCheckBoxOnOneLine(app_->Main(), app_->DefineNameBox(), report, 0);
     ExpectCheckBoxOnOneLine(app_->Main(), app_->TransparencyBox(), report, 1);
+    ExpectIconsFor(report, dpi);
 
     // With 透明度 ticked the window is tall enough to show the whole slider.
     SendMessageA(app_->TransparencyBox(), BM_CLICK, 0, 0);
@@ -277,7 +288,9 @@ TEST_P(ScaledLayout, SettingsWindowIsTheLayoutScaledWithEveryTextOnOneLine)
     const RECT r = WindowRectOf(settings);
     EXPECT_EQ(r.right - r.left, Scaled(kSettingsSize.cx, dpi));
     EXPECT_EQ(r.bottom - r.top, Scaled(kSettingsSize.cy, dpi));
-    ExpectControlsAt(settings, Fonts(settings), kSettingsControls, std::size(kSettingsControls), dpi);
+    const FontReport& report = Fonts(settings);
+    ExpectControlsAt(settings, report, kSettingsControls, std::size(kSettingsControls), dpi);
+    ExpectIconsFor(report, dpi);
 }
 
 TEST_P(ScaledLayout, InputBoxFontIsScaledAndItsButtonsHoldTheirText)
@@ -349,7 +362,9 @@ TEST_P(DpiChange, MainAndSettingsWindowsFollowAndFreeTheirOldFonts)
             for (UINT to : {dpi, 96u}) {
                 const FontReport& report =
                     MoveTo(w.hwnd, to, {Scaled(w.size.cx, to), Scaled(w.size.cy, to)});
-                if (round == 0) ExpectControlsAt(w.hwnd, report, w.layout, w.count, to);
+                if (round > 0) continue;
+                ExpectControlsAt(w.hwnd, report, w.layout, w.count, to);
+                ExpectIconsFor(report, to);
             }
         }
         if (round == 0) afterFirstRound = Fonts(app_->Main()).fontHandles;
@@ -399,8 +414,9 @@ INSTANTIATE_TEST_SUITE_P(Scales, DpiChange, ::testing::Values(120u, 144u, 192u),
 
 namespace {
 
-// A real left-button press, moves and release, each move waited for.
-void DragBy(POINT from, int dx, int dy)
+// A real left-button drag on `window`'s background: the moves start once the
+// press has put the window into its move loop, and each is waited for.
+bool DragBy(HWND window, POINT from, int dx, int dy)
 {
     const auto moveTo = [](int x, int y) {
         MoveMouse(x, y);
@@ -417,9 +433,16 @@ void DragBy(POINT from, int dx, int dy)
     };
     moveTo(from.x, from.y);
     button(MOUSEEVENTF_LEFTDOWN);
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    const bool moving = WaitUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE);
+    }, kSlow);
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; ++i) moveTo(from.x + dx * i / kSteps, from.y + dy * i / kSteps);
     button(MOUSEEVENTF_LEFTUP);
+    return moving;
 }
 
 int AlphaOf(HWND window)
@@ -468,7 +491,7 @@ TEST_F(ScaledUse, AtOneAndAHalfEveryPartStillWorks)
     ASSERT_TRUE(WaitUntil([&] { return TopWindowsOf(app_->Pid(), "#32768").empty(); }, kSlow));
 
     const RECT before = WindowRectOf(main);
-    DragBy(background, 60, 40);
+    EXPECT_TRUE(DragBy(main, background, 60, 40)) << "a press on the background did not start a move";
     EXPECT_TRUE(WaitUntil([&] {
         const RECT r = WindowRectOf(main);
         return r.left == before.left + 60 && r.top == before.top + 40;

@@ -1,7 +1,8 @@
 // A hook DLL that the display-scale tests set on the program's thread: when a
 // window of the program gets the request message, it first passes on a DPI
 // change if asked, then copies the fonts of the window's controls and the
-// number of fonts the program holds into the test's shared memory.
+// number of fonts the program holds, and its icons' sizes, into the test's
+// shared memory.
 #include <windows.h>
 
 #include "tests/e2e/font_report.h"
@@ -13,6 +14,20 @@ void ReadFont(HWND window, e2e::ControlFont& out)
     out.control = reinterpret_cast<ULONG_PTR>(window);
     const auto font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
     out.hasFont = font && GetObjectA(font, sizeof out.font, &out.font) != 0;
+}
+
+SIZE IconSize(HWND window, WPARAM which)
+{
+    const auto icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, which, 0));
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return {};
+    BITMAP mask{};
+    GetObjectA(info.hbmMask, sizeof mask, &mask);
+    // Without a colour bitmap the mask holds the AND and XOR halves.
+    const SIZE size{mask.bmWidth, info.hbmColor ? mask.bmHeight : mask.bmHeight / 2};
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return size;
 }
 
 // Windows counts a process's GDI objects itself; Wine answers 0 there, and
@@ -36,6 +51,8 @@ void Report(HWND window, WPARAM moveToDpi)
             SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(moveToDpi, moveToDpi), reinterpret_cast<LPARAM>(&suggested));
         }
         ReadFont(window, report->windowFont);
+        report->bigIcon = IconSize(window, ICON_BIG);
+        report->smallIcon = IconSize(window, ICON_SMALL);
         report->controlCount = 0;
         for (HWND child = GetWindow(window, GW_CHILD); child && report->controlCount < e2e::kMaxReportedControls;
              child = GetWindow(child, GW_HWNDNEXT))
