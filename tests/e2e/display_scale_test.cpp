@@ -255,6 +255,42 @@ std::string DpiName(const ::testing::TestParamInfo<UINT>& info) { return "Dpi" +
 
 }  // namespace
 
+// --- what the program file declares ------------------------------------------
+
+// Wine treats every program as per-monitor aware, so only the manifest can
+// show what Windows will do: per-monitor v2 from Windows 10 1703, per-monitor
+// on older 10 and 8.1 (dpiAware true/pm), the system DPI on 7. Windows
+// ignores an element outside its namespace.
+class DpiManifest : public ::testing::TestWithParam<ProgramFile> {};
+
+TEST_P(DpiManifest, DeclaresPerMonitorAwareness)
+{
+    const std::string exe = GetParam().path();
+    const HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) GTEST_SKIP() << exe << " is not built (scripts/test.sh builds it)";
+    const HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const std::string manifest =
+        loaded ? std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found)) : "";
+    FreeLibrary(module);
+    const std::size_t settings = manifest.find("<windowsSettings>");
+    ASSERT_NE(settings, std::string::npos) << "no windowsSettings in the manifest";
+    const std::size_t settingsEnd = manifest.find("</windowsSettings>", settings);
+    for (const char* element :
+         {"<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>",
+          "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"}) {
+        const std::size_t at = manifest.find(element, settings);
+        EXPECT_TRUE(at != std::string::npos && at < settingsEnd) << "no " << element << " in windowsSettings";
+    }
+}
+
+const ProgramFile kProgramFiles[] = {
+    {"TestedBuild", [] { return OwnFolder() + "\\ClipToText.exe"; }},
+    {"Product32", Product32Path},
+};
+INSTANTIATE_TEST_SUITE_P(Files, DpiManifest, ::testing::ValuesIn(kProgramFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- every window at every scale ------------------------------------------------
 
 using ScaledLayout = ScaledProgram;
