@@ -48,6 +48,7 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 namespace std {
 void __throw_bad_alloc() { OutOfMemory(); }
 void __throw_length_error(const char*) { OutOfMemory(); }
+void __throw_bad_array_new_length() { OutOfMemory(); }
 void __throw_out_of_range_fmt(const char*, ...) { std::abort(); }
 void __throw_bad_function_call() { std::abort(); }
 }  // namespace std

@@ -21,7 +21,7 @@ bool DrawControl(ProgramWindow& w, const DRAWITEMSTRUCT& item)
 {
     const int i = w.IndexOf(item.hwndItem);
     if (i < 0 || !w.layout->controls[static_cast<std::size_t>(i)].looks) return false;
-    DrawSelfDrawnButton(item, *w.layout->controls[static_cast<std::size_t>(i)].looks);
+    DrawSelfDrawnButton(item, *w.layout->controls[static_cast<std::size_t>(i)].looks, w.dpi);
     return true;
 }
 

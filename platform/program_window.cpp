@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/control_events.h"
+#include "platform/display_scale.h"
 #include "platform/focus_rules.h"
 #include "platform/label.h"
 #include "platform/window_builder.h"
@@ -20,11 +21,38 @@ constexpr UINT kDestroyRequest = WM_APP + 1;  // posted by RequestWindowDestroy
 
 HINSTANCE g_instance = nullptr;
 HWND g_hiddenOwner = nullptr;
-HICON g_bigIcon = nullptr;
-HICON g_smallIcon = nullptr;
+// The program's icon at the sizes of each DPI met, loaded once and kept to
+// the end: a window moved back and forth between monitors loads nothing new.
+struct IconsForDpi {
+    UINT dpi;
+    HICON big;
+    HICON small;
+};
+std::vector<IconsForDpi> g_icons;
 std::vector<ProgramWindow*> g_windows;
 bool g_quitWhenNoneLeft = false;
 ProgramWindow* g_unclaimed = nullptr;  // being created, not yet owned by its window
+
+HICON LoadProgramIcon(int size)
+{
+    return static_cast<HICON>(LoadImageA(g_instance, "DEFAULT_ICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+const IconsForDpi& IconsAt(UINT dpi)
+{
+    for (const IconsForDpi& icons : g_icons)
+        if (icons.dpi == dpi) return icons;
+    g_icons.push_back({dpi, LoadProgramIcon(SystemMetricForDpi(SM_CXICON, dpi)),
+                       LoadProgramIcon(SystemMetricForDpi(SM_CXSMICON, dpi))});
+    return g_icons.back();
+}
+
+void ShowIconsForDpi(const ProgramWindow& w)
+{
+    const IconsForDpi& icons = IconsAt(w.dpi);
+    SendMessageA(w.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.big));
+    SendMessageA(w.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.small));
+}
 
 ProgramWindow* WindowOf(HWND hwnd)
 {
@@ -43,6 +71,7 @@ void ForgetProgramWindow(ProgramWindow* w)
 {
     g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), w), g_windows.end());
     for (HGDIOBJ object : w->ownedObjects) DeleteObject(object);
+    for (HFONT font : w->fonts) DeleteObject(font);
     delete w;
     if (g_windows.empty() && g_quitWhenNoneLeft) PostQuitMessage(0);
 }
@@ -131,6 +160,10 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_CLOSE:
         CloseProgramWindow(*w);
         return 0;
+    case WM_DPICHANGED:
+        LayOutForDpi(*w, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        ShowIconsForDpi(*w);
+        return 0;
     case WM_NCDESTROY:
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         ForgetProgramWindow(w);
@@ -149,19 +182,15 @@ void InitWindowFrame(HINSTANCE instance)
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS};
     InitCommonControlsEx(&icc);
 
-    g_bigIcon = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                              GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    g_smallIcon = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON,
-                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                                LR_DEFAULTCOLOR));
+    const IconsForDpi& icons = IconsAt(SystemDpi());
 
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = ProgramWindowProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hIcon = g_bigIcon;
-    wc.hIconSm = g_smallIcon;
+    wc.hIcon = icons.big;
+    wc.hIconSm = icons.small;
     wc.lpszClassName = kProgramWindowClass;
     RegisterClassExA(&wc);
 
@@ -192,11 +221,15 @@ ProgramWindow* CreateProgramWindow(const WindowLayout& layout, HWND owner)
     for (const MenuEntry& entry : layout.menu) w->menuChecked.push_back(entry.checked);
     w->backgroundBrush = layout.backgroundSysColor >= 0 ? GetSysColorBrush(layout.backgroundSysColor)
                                                         : MakeBrush(*w, layout.background);
+    // Made at the system DPI, then fitted to the DPI of the monitor it is on.
+    w->dpi = SystemDpi();
     g_unclaimed = w;
+    const int width = w->Scaled(layout.width);
+    const int height = w->Scaled(layout.height);
     const HWND hwnd = CreateWindowExA(layout.exStyle, kProgramWindowClass, layout.title, layout.style,
-                                      (GetSystemMetrics(SM_CXSCREEN) - layout.width) / 2,
-                                      (GetSystemMetrics(SM_CYSCREEN) - layout.height) / 2, layout.width,
-                                      layout.height, owner, nullptr, g_instance, w);
+                                      (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                      (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, owner, nullptr,
+                                      g_instance, w);
     if (!hwnd) {
         if (g_unclaimed == w) {  // the window never existed
             for (HGDIOBJ object : w->ownedObjects) DeleteObject(object);
@@ -205,9 +238,9 @@ ProgramWindow* CreateProgramWindow(const WindowLayout& layout, HWND owner)
         g_unclaimed = nullptr;
         return nullptr;
     }
-    MatchOuterSize(hwnd, layout);
-    SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(g_bigIcon));
-    SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(g_smallIcon));
+    w->dpi = WindowDpi(hwnd);
+    MatchOuterSize(*w);
+    ShowIconsForDpi(*w);
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     if (layout.topmost) SetWindowTopmost(hwnd);
     CreateControls(*w, g_instance);

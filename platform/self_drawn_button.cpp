@@ -1,9 +1,12 @@
 #include "platform/self_drawn_button.h"
 
+#include "platform/display_scale.h"
+
 namespace {
 
 // The raised edge: two lines on each side, light on the left and top, dark on
-// the right and bottom. `inset` 0 is the outer line, 1 the inner one.
+// the right and bottom. `inset` 0 is the outer line, 1 the inner one; a line
+// is `unit` pixels thick.
 struct EdgeLine {
     bool vertical;
     bool farSide;  // right or bottom
@@ -18,18 +21,29 @@ const EdgeLine kRaisedEdge[] = {
     {false, true, 1, COLOR_BTNSHADOW},     {true, true, 1, COLOR_BTNSHADOW},
 };
 
-void DrawRaisedEdge(HDC dc, const RECT& r)
+void DrawRaisedEdge(HDC dc, const RECT& r, int unit)
 {
     for (const EdgeLine& line : kRaisedEdge) {
-        RECT strip{r.left + line.inset, r.top + line.inset, r.right - line.inset, r.bottom - line.inset};
+        const int inset = line.inset * unit;
+        RECT strip{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
         if (line.vertical) {
-            strip.left = line.farSide ? strip.right - 1 : strip.left;
-            strip.right = strip.left + 1;
+            strip.left = line.farSide ? strip.right - unit : strip.left;
+            strip.right = strip.left + unit;
         } else {
-            strip.top = line.farSide ? strip.bottom - 1 : strip.top;
-            strip.bottom = strip.top + 1;
+            strip.top = line.farSide ? strip.bottom - unit : strip.top;
+            strip.bottom = strip.top + unit;
         }
         FillRect(dc, &strip, GetSysColorBrush(line.color));
+    }
+}
+
+// A frame `unit` pixels thick along the inside of `r`.
+void DrawFrame(HDC dc, const RECT& r, HBRUSH brush, int unit)
+{
+    RECT line = r;
+    for (int i = 0; i < unit; ++i) {
+        FrameRect(dc, &line, brush);
+        InflateRect(&line, -1, -1);
     }
 }
 
@@ -41,8 +55,10 @@ void DrawCaption(HDC dc, const char* text, int length, RECT place, COLORREF colo
 
 }  // namespace
 
-void DrawSelfDrawnButton(const DRAWITEMSTRUCT& item, const ButtonLooks& looks)
+void DrawSelfDrawnButton(const DRAWITEMSTRUCT& item, const ButtonLooks& looks, UINT dpi)
 {
+    // The looks' one-pixel lines and offsets, at the window's DPI.
+    const int unit = ScaledForDpi(1, dpi);
     const HDC dc = item.hDC;
     const bool pressed = item.itemState & ODS_SELECTED;
     const bool focused = item.itemState & ODS_FOCUS;
@@ -52,16 +68,16 @@ void DrawSelfDrawnButton(const DRAWITEMSTRUCT& item, const ButtonLooks& looks)
     SetBkMode(dc, TRANSPARENT);
 
     if (focused) {
-        FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        InflateRect(&r, -1, -1);
+        DrawFrame(dc, r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), unit);
+        InflateRect(&r, -unit, -unit);
     }
     const HBRUSH back = CreateSolidBrush(colors.back);
     FillRect(dc, &r, back);
     DeleteObject(back);
     if (pressed)
-        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+        DrawFrame(dc, r, GetSysColorBrush(COLOR_BTNSHADOW), unit);
     else
-        DrawRaisedEdge(dc, r);
+        DrawRaisedEdge(dc, r, unit);
 
     char text[256];
     const int length = GetWindowTextA(item.hwndItem, text, sizeof text);
@@ -76,11 +92,11 @@ void DrawSelfDrawnButton(const DRAWITEMSTRUCT& item, const ButtonLooks& looks)
     place.top = r.top + (r.bottom - r.top - height) / 2;
     place.right = place.left + width;
     place.bottom = place.top + height;
-    if (pressed) OffsetRect(&place, 1, 1);
+    if (pressed) OffsetRect(&place, unit, unit);
 
     if (disabled) {
         RECT shifted = place;
-        OffsetRect(&shifted, 1, 1);
+        OffsetRect(&shifted, unit, unit);
         DrawCaption(dc, text, length, shifted, GetSysColor(COLOR_BTNHIGHLIGHT));
         DrawCaption(dc, text, length, place, GetSysColor(COLOR_BTNSHADOW));
     } else {
@@ -90,7 +106,7 @@ void DrawSelfDrawnButton(const DRAWITEMSTRUCT& item, const ButtonLooks& looks)
 
     if (focused) {
         RECT focus = r;
-        InflateRect(&focus, -3, -3);
+        InflateRect(&focus, -ScaledForDpi(3, dpi), -ScaledForDpi(3, dpi));
         DrawFocusRect(dc, &focus);
     }
 }

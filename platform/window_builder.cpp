@@ -6,26 +6,54 @@
 
 #include <cstddef>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kFirstControlId = 1000;
 
-HFONT MakeControlFont(ProgramWindow& w, const FontSpec& spec)
+// The control's font at the window's DPI. The stock DEFAULT_GUI_FONT is made
+// for the system DPI and does not follow a window to another monitor, so its
+// face is made at its height scaled from the system DPI to the window's.
+HFONT MakeControlFont(const ProgramWindow& w, const FontSpec& spec)
 {
-    if (!spec.face) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     LOGFONTA lf{};
-    lf.lfHeight = spec.height;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    lf.lfQuality = PROOF_QUALITY;
-    lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    lstrcpynA(lf.lfFaceName, spec.face, LF_FACESIZE);
-    HFONT font = CreateFontIndirectA(&lf);
-    if (font) w.ownedObjects.push_back(font);
-    return font;
+    if (spec.face) {
+        lf.lfHeight = w.Scaled(spec.height);
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+        lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+        lf.lfQuality = PROOF_QUALITY;
+        lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+        lstrcpynA(lf.lfFaceName, spec.face, LF_FACESIZE);
+    } else if (!GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf)) {
+        return nullptr;
+    } else {
+        lf.lfHeight = MulDiv(lf.lfHeight, static_cast<int>(w.dpi), static_cast<int>(SystemDpi()));
+    }
+    return CreateFontIndirectA(&lf);
+}
+
+void PlaceControl(const ProgramWindow& w, HWND control, const ControlLayout& c)
+{
+    SetWindowPos(control, nullptr, w.Scaled(c.left), w.Scaled(c.top), w.Scaled(c.width), w.Scaled(c.height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Gives every control its font for the window's DPI, then deletes the fonts
+// made for the DPI before, which no control uses any more.
+void ReplaceFonts(ProgramWindow& w)
+{
+    std::vector<HFONT> fonts;
+    for (std::size_t i = 0; i < w.controls.size(); ++i) {
+        const HFONT font = MakeControlFont(w, w.layout->controls[i].font);
+        if (font) fonts.push_back(font);
+        if (w.controls[i]) SendMessageA(w.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    for (HFONT old : w.fonts) DeleteObject(old);
+    w.fonts = std::move(fonts);
 }
 
 void InitialiseControl(HWND control, const ControlLayout& c)
@@ -62,9 +90,10 @@ HBRUSH MakeBrush(ProgramWindow& w, COLORREF color)
     return brush;
 }
 
-void MatchOuterSize(HWND hwnd, const WindowLayout& layout)
+void MatchOuterSize(ProgramWindow& w)
 {
-    if (layout.borderless) {
+    const HWND hwnd = w.hwnd;
+    if (w.layout->borderless) {
         const LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
         if (style & (WS_CAPTION | WS_SYSMENU)) {
             SetWindowLongPtrA(hwnd, GWL_STYLE,
@@ -74,11 +103,13 @@ void MatchOuterSize(HWND hwnd, const WindowLayout& layout)
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         }
     }
+    const int width = w.Scaled(w.layout->width);
+    const int height = w.Scaled(w.layout->height);
     RECT r;
     GetWindowRect(hwnd, &r);
-    if (r.right - r.left != layout.width || r.bottom - r.top != layout.height) {
-        MoveWindow(hwnd, (GetSystemMetrics(SM_CXSCREEN) - layout.width) / 2,
-                   (GetSystemMetrics(SM_CYSCREEN) - layout.height) / 2, layout.width, layout.height, FALSE);
+    if (r.right - r.left != width || r.bottom - r.top != height) {
+        MoveWindow(hwnd, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+                   width, height, FALSE);
     }
 }
 
@@ -89,18 +120,29 @@ void CreateControls(ProgramWindow& w, HINSTANCE instance)
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const ControlLayout& c = layout[i];
         const HWND control = CreateWindowExA(
-            c.exStyle, c.className, c.text, WS_CHILD | WS_CLIPSIBLINGS | c.style, c.left, c.top, c.width,
-            c.height, w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance,
-            nullptr);
+            c.exStyle, c.className, c.text, WS_CHILD | WS_CLIPSIBLINGS | c.style, w.Scaled(c.left), w.Scaled(c.top),
+            w.Scaled(c.width), w.Scaled(c.height), w.hwnd,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
         w.controls.push_back(control);
         w.colorBrushes.push_back(c.colors ? MakeBrush(w, c.colors->back) : nullptr);
         if (!control) continue;
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(MakeControlFont(w, c.font)), TRUE);
         InitialiseControl(control, c);
         // The layout order is the z-order, first on top.
         SetWindowPos(control, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         above = control;
     }
+    ReplaceFonts(w);
     for (std::size_t i = 0; i < layout.size(); ++i)
         if (layout[i].visible && w.controls[i]) ShowWindow(w.controls[i], SW_SHOWNA);
+}
+
+void LayOutForDpi(ProgramWindow& w, UINT dpi, const RECT& suggested)
+{
+    w.dpi = dpi;
+    SetWindowPos(w.hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (std::size_t i = 0; i < w.controls.size(); ++i)
+        if (w.controls[i]) PlaceControl(w, w.controls[i], w.layout->controls[i]);
+    ReplaceFonts(w);
+    InvalidateRect(w.hwnd, nullptr, TRUE);
 }

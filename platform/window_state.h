@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/display_scale.h"
 #include "platform/window_layout.h"
 #include "platform/windows_disabled.h"
 
@@ -15,7 +16,9 @@ struct ProgramWindow {
     const WindowLayout* layout = nullptr;
     HWND hwnd = nullptr;
     std::vector<HWND> controls;        // parallel to layout->controls
-    std::vector<HGDIOBJ> ownedObjects; // fonts and brushes, deleted with the window
+    std::vector<HGDIOBJ> ownedObjects; // brushes, deleted with the window
+    std::vector<HFONT> fonts;          // the controls' fonts made for `dpi`, deleted with the window
+    UINT dpi = kBaseDpi;               // the DPI the window is laid out for
     std::vector<HBRUSH> colorBrushes;  // parallel to layout->controls, may be null
     std::vector<bool> menuChecked;     // parallel to layout->menu: the check marks shown
     HBRUSH backgroundBrush = nullptr;
@@ -23,6 +26,8 @@ struct ProgramWindow {
     std::optional<WindowsDisabled> modal;  // the other windows, while this one is modal
     bool closing = false;              // set by RequestWindowDestroy
 
+    // A size or place of the layout (given for 96 DPI) in the window's pixels.
+    int Scaled(int value) const { return ScaledForDpi(value, dpi); }
     HWND Control(std::size_t index) const { return index < controls.size() ? controls[index] : nullptr; }
     // The control's position in the layout, or -1 when it is none of this window's.
     int IndexOf(HWND control) const

@@ -8,9 +8,11 @@ that size, and each line of text stays at least one pixel thick and apart
 from the next, so the small icons keep crisp edges and pure colours.
 
 The 16, 24, 32 and 48 pixel images are stored as uncompressed 32-bit
-bitmaps with alpha (what Windows draws fastest); the 256 pixel one as a
-PNG-compressed entry (read by Windows since Vista): about 1 KB instead of
-270 KB as a bitmap.
+bitmaps with alpha (what Windows draws fastest); the 20, 40 and 64 pixel
+ones, which only displays at 125 % and 200 % ask for, and the 256 pixel one
+as PNG-compressed entries (read by Windows since Vista): a few hundred bytes
+each instead of 1.7 to 17 KB as bitmaps, and about 1 KB instead of 270 KB at
+256.
 Run: python3 res/make_icon.py res/app.ico
 """
 import struct
@@ -18,7 +20,7 @@ import sys
 import zlib
 
 BITMAP_SIZES = (16, 24, 32, 48)
-PNG_SIZE = 256
+PNG_SIZES = (20, 40, 64, 256)
 
 GREEN = (0, 128, 0, 255)  # the window's green
 WHITE = (255, 255, 255, 255)
@@ -114,7 +116,7 @@ def bitmap(size):
 
 
 def main(out_path):
-    images = [(size, bitmap(size)) for size in BITMAP_SIZES] + [(PNG_SIZE, png(PNG_SIZE))]
+    images = sorted([(size, bitmap(size)) for size in BITMAP_SIZES] + [(size, png(size)) for size in PNG_SIZES])
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = len(directory) + 16 * len(images)
     for size, image in images:

@@ -1,8 +1,10 @@
 #include "ui/input_box.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "platform/display_scale.h"
 #include "platform/window_services.h"
 
 namespace {
@@ -90,6 +92,54 @@ void BuildTemplate(TemplateWriter& t, const Text& prompt, const Text& caption)
     }
 }
 
+// What the box keeps while it is open: the typed name once confirmed, and
+// what a move to a monitor of another DPI is worked out from.
+struct InputBoxState {
+    Text typed;
+    UINT openedAtDpi = kBaseDpi;
+    std::vector<RECT> openedPlaces;  // the items' places when the box opened, in client coordinates
+    HFONT font = nullptr;            // made for a later DPI; the dialog manager's own is never deleted
+};
+
+InputBoxState& StateOf(HWND dialog) { return *reinterpret_cast<InputBoxState*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+
+void RememberPlaces(HWND dialog, InputBoxState& state)
+{
+    state.openedAtDpi = WindowDpi(dialog);
+    for (const DialogItem& item : kItems) {
+        const HWND control = GetDlgItem(dialog, item.id);
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        state.openedPlaces.push_back(r);
+    }
+}
+
+// The dialog manager sizes the box from its font, made at the DPI it opened
+// at; on another monitor the box takes the rectangle the system suggests,
+// and its items their places and font scaled from those it opened with.
+void FollowDpiChange(HWND dialog, InputBoxState& state, UINT dpi, const RECT& suggested)
+{
+    SetWindowPos(dialog, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto scaled = [&](LONG value) { return MulDiv(value, static_cast<int>(dpi), static_cast<int>(state.openedAtDpi)); };
+    LOGFONTA lf{};
+    lf.lfHeight = -MulDiv(kPointSize, static_cast<int>(dpi), 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(lf.lfFaceName, kFace, LF_FACESIZE);
+    const HFONT font = CreateFontIndirectA(&lf);
+    for (std::size_t i = 0; i < std::size(kItems); ++i) {
+        const HWND control = GetDlgItem(dialog, kItems[i].id);
+        const RECT& r = state.openedPlaces[i];
+        SetWindowPos(control, nullptr, scaled(r.left), scaled(r.top), scaled(r.right - r.left),
+                     scaled(r.bottom - r.top), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    if (state.font) DeleteObject(state.font);
+    state.font = font;
+}
+
 INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -97,12 +147,16 @@ INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         // In front even when a hot key opened it while another program was.
         SetForegroundWindow(dialog);
+        RememberPlaces(dialog, *reinterpret_cast<InputBoxState*>(lParam));
         SetFocus(GetDlgItem(dialog, kEntryId));
         return FALSE;  // the focus is set
+    case WM_DPICHANGED:
+        FollowDpiChange(dialog, StateOf(dialog), LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+        return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            *reinterpret_cast<Text*>(GetWindowLongPtrA(dialog, DWLP_USER)) =
-                ReadWindowText(GetDlgItem(dialog, kEntryId));
+            StateOf(dialog).typed = ReadWindowText(GetDlgItem(dialog, kEntryId));
             EndDialog(dialog, 1);
             return TRUE;
         }
@@ -122,10 +176,12 @@ bool PromptForText(HWND owner, const Text& prompt, const Text& caption, Text& na
 {
     TemplateWriter t;
     BuildTemplate(t, prompt, caption);
-    Text typed;
-    const INT_PTR result =
-        DialogBoxIndirectParamA(GetModuleHandleA(nullptr), t.Get(), owner, InputBoxProc, reinterpret_cast<LPARAM>(&typed));
+    InputBoxState state;
+    const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), t.Get(), owner, InputBoxProc,
+                                                   reinterpret_cast<LPARAM>(&state));
+    // The controls using it are gone with the box.
+    if (state.font) DeleteObject(state.font);
     if (result != 1) return false;
-    name = std::move(typed);
+    name = std::move(state.typed);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "config/save_directory.h"
 #include "config/save_every_copy.h"
 #include "platform/clipboard_listener.h"
+#include "platform/display_scale.h"
 #include "platform/modality.h"
 #include "platform/popup_menu.h"
 #include "platform/program_window.h"
@@ -54,12 +55,22 @@ SaveOutcome SaveUnderTimeName(HeardCopies* heard)
     return SaveClipboard(SaveDirectory(), FormatDateTime(LocalDateTimeNow()), false, heard);
 }
 
+// The mark's place at the window's DPI.
+RECT SavingEveryCopyMark(HWND window)
+{
+    const UINT dpi = WindowDpi(window);
+    const RECT& r = kSavingEveryCopyMark;
+    return {ScaledForDpi(r.left, dpi), ScaledForDpi(r.top, dpi), ScaledForDpi(r.right, dpi),
+            ScaledForDpi(r.bottom, dpi)};
+}
+
 void ShowSaveEveryCopy(ProgramWindow& w, bool on)
 {
     SetSaveEveryCopy(on);
     ListenToClipboard(w.hwnd, on);
     CheckMenuEntry(w, kSaveEveryCopyItem, on);
-    InvalidateRect(w.hwnd, &kSavingEveryCopyMark, TRUE);
+    const RECT mark = SavingEveryCopyMark(w.hwnd);
+    InvalidateRect(w.hwnd, &mark, TRUE);
 }
 
 void OnCreated(ProgramWindow& w)
@@ -108,7 +119,7 @@ void OnHotKey(ProgramWindow& w)
 
 void OnTransparencyClicked(ProgramWindow& w)
 {
-    SetWindowHeight(w.hwnd, IsChecked(w.Control(kTransparencyBox)) ? kExpandedHeight : kCollapsedHeight);
+    SetWindowHeight(w.hwnd, w.Scaled(IsChecked(w.Control(kTransparencyBox)) ? kExpandedHeight : kCollapsedHeight));
 }
 
 void OnOpacitySliderMoved(ProgramWindow& w) { SetWindowAlpha(w.hwnd, SliderPosition(w.Control(kOpacitySlider))); }
@@ -143,13 +154,13 @@ void OnClipboardChanged(ProgramWindow& w)
         StartWindowTimer(w.hwnd, wait);
 }
 
-void PaintSavingEveryCopyMark(ProgramWindow&, HDC dc)
+void PaintSavingEveryCopyMark(ProgramWindow& w, HDC dc)
 {
     if (!SaveEveryCopy()) return;
     const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
     const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
     SetDCBrushColor(dc, kMarkColor);
-    const RECT& r = kSavingEveryCopyMark;
+    const RECT r = SavingEveryCopyMark(w.hwnd);
     // The null pen leaves out the right and bottom edges.
     Ellipse(dc, r.left, r.top, r.right + 1, r.bottom + 1);
     SelectObject(dc, oldPen);

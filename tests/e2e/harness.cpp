@@ -1082,4 +1082,37 @@ void PauseBetweenCopies(DWORD ms)
     WaitUntil([] { return false; }, ms, 5);
 }
 
+// --- display scale --------------------------------------------------------
+
+namespace {
+constexpr char kDesktopKey[] = "Control Panel\\Desktop";
+constexpr char kLogPixels[] = "LogPixels";
+
+// Writes the value, or deletes it for none; false when it cannot.
+bool WriteLogPixels(const std::optional<DWORD>& dpi)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    const LSTATUS status = dpi ? RegSetValueExA(key, kLogPixels, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*dpi),
+                                                sizeof *dpi)
+                               : RegDeleteValueA(key, kLogPixels);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS || (!dpi && status == ERROR_FILE_NOT_FOUND);
+}
+}  // namespace
+
+DisplayDpi::DisplayDpi(DWORD dpi)
+{
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegGetValueA(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+        ERROR_SUCCESS)
+        before_ = value;
+    if (!WriteLogPixels(dpi)) throw std::runtime_error("cannot write LogPixels under HKCU\\Control Panel\\Desktop");
+}
+
+DisplayDpi::~DisplayDpi() { WriteLogPixels(before_); }
+
 }  // namespace e2e

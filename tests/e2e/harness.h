@@ -389,4 +389,20 @@ private:
 // since Wine asks the owner while another program reads its clipboard.
 void PauseBetweenCopies(DWORD ms);
 
+// --- display scale --------------------------------------------------------
+
+// The system DPI (HKCU\Control Panel\Desktop, LogPixels) that programs
+// started while this lives read at their start; what was there before is put
+// back at the end.
+class DisplayDpi {
+public:
+    explicit DisplayDpi(DWORD dpi);
+    ~DisplayDpi();
+    DisplayDpi(const DisplayDpi&) = delete;
+    DisplayDpi& operator=(const DisplayDpi&) = delete;
+
+private:
+    std::optional<DWORD> before_;
+};
+
 }  // namespace e2e

@@ -23,8 +23,10 @@ namespace {
 
 constexpr DWORD kSlow = 10000;  // the machine is shared and Wine is slow
 constexpr int kImageSize = 256;
-// Drawn at these sizes as uncompressed bitmaps, at 256 as a PNG.
-constexpr int kSizes[] = {16, 24, 32, 48, kImageSize};
+// Drawn at these sizes: the icon sizes of 100 % to 200 % display scales, and 256.
+constexpr int kSizes[] = {16, 20, 24, 32, 40, 48, 64, kImageSize};
+// Those stored as uncompressed bitmaps; the others are PNGs.
+bool IsBitmapSize(int size) { return size == 16 || size == 24 || size == 32 || size == 48; }
 
 // --- reading the resources ---------------------------------------------------
 
@@ -185,7 +187,7 @@ TEST_P(ProgramIconResource, HoldsEverySizeAt32Bits)
         EXPECT_EQ(declared.width, size);
         EXPECT_EQ(declared.height, size);
         EXPECT_EQ(declared.bitsPerPixel, 32);
-        EXPECT_EQ(declared.png, size == kImageSize) << "a PNG at 256 pixels only, uncompressed bitmaps below";
+        EXPECT_EQ(declared.png, !IsBitmapSize(size)) << "uncompressed bitmaps at 16, 24, 32 and 48 pixels only";
         if (!declared.png) {
             EXPECT_EQ(declared.compression, static_cast<DWORD>(BI_RGB)) << "uncompressed";
         }

@@ -1,0 +1,538 @@
+// The windows at the display scales people run: 100 %, 125 %, 150 % and
+// 200 %. Each program here starts with the system DPI set for it (Wine reads
+// LogPixels when a process starts, and draws nothing stretched): its windows
+// and controls must be the 96-DPI layout scaled with MulDiv, its fonts made
+// at the scaled heights, and each control's text must fit on one line inside
+// the control. A window moved to a monitor of another DPI (WM_DPICHANGED,
+// sent here, since Wine has one DPI for all monitors) must follow without
+// keeping the fonts of the DPI it left.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/font_report.h"
+#include "tests/e2e/harness.h"
+
+#include <commctrl.h>
+
+using namespace e2e;
+
+namespace {
+
+constexpr DWORD kSlow = 10000;
+constexpr COLORREF kGreen = RGB(0, 128, 0);
+
+int Scaled(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
+
+std::string Describe(const RECT& r)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
+// How a control lays out its text, for the room it leaves.
+enum class TextRoom { None, CheckBox, SelfDrawnButton, PushButton, Label };
+
+constexpr int kStockFont = 0;  // the stock DEFAULT_GUI_FONT's height
+constexpr int kNoFont = 1;     // a slider keeps no font
+
+// A control of a layout at 96 DPI, its font's height there and how it holds
+// its text.
+struct ControlAt96 {
+    const char* label;
+    int left, top, width, height;
+    int fontHeight;
+    TextRoom room;
+};
+
+// The main window's and the settings window's children, top of the z-order first.
+const ControlAt96 kMainControls[] = {
+    {"定义文件名", 72, 39, 80, 24, -12, TextRoom::CheckBox},
+    {"透明度", 8, 40, 56, 24, -12, TextRoom::CheckBox},
+    {"slider", 2, 77, 144, 43, kNoFont, TextRoom::None},
+    {"粘贴至文本文件", 12, 6, 124, 32, -14, TextRoom::SelfDrawnButton},
+};
+const ControlAt96 kSettingsControls[] = {
+    {"placeholder", 48, 72, 32, 24, kStockFont, TextRoom::None},
+    {"BY label", 288, 96, 96, 16, kStockFont, TextRoom::Label},
+    {"保存设置", 152, 64, 80, 24, kStockFont, TextRoom::PushButton},
+    {"浏览...", 320, 15, 64, 32, kStockFont, TextRoom::PushButton},
+    {"folder box", 61, 16, 259, 32, kStockFont, TextRoom::None},  // a path scrolls in it
+    {"选择路径", 8, 16, 56, 32, kStockFont, TextRoom::Label},
+    {"快捷键", 8, 124, 56, 24, kStockFont, TextRoom::Label},
+    {"hot-key box", 61, 124, 160, 24, kStockFont, TextRoom::None},
+    {"hot-key note", 232, 124, 152, 24, kStockFont, TextRoom::Label},
+};
+constexpr SIZE kMainSize{150, 75};
+constexpr SIZE kSettingsSize{397, 197};
+constexpr int kExpandedHeight = 130;
+
+// The input box's font: 9 points of 微软雅黑.
+int InputBoxFontHeight(UINT dpi) { return -MulDiv(9, static_cast<int>(dpi), 72); }
+
+// The stock font's height in a process started at 96 DPI, as this one is.
+int StockFontHeight()
+{
+    LOGFONTA lf{};
+    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    return lf.lfHeight;
+}
+
+// Reads the fonts of a program window's controls inside the program:
+// font_reader.dll is hooked into the program's thread, and passes on DPI
+// changes there.
+class FontReader {
+public:
+    explicit FontReader(DWORD thread)
+    {
+        mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(FontReport),
+                                      kFontReportName);
+        if (mapping_) report_ = static_cast<FontReport*>(MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, 0));
+        dll_ = LoadLibraryA((OwnFolder() + "\\font_reader.dll").c_str());
+        const auto hook =
+            dll_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll_, kFontReaderHook)))
+                 : nullptr;
+        if (report_ && hook) hook_ = SetWindowsHookExA(WH_CALLWNDPROC, hook, dll_, thread);
+    }
+    ~FontReader()
+    {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        if (dll_) FreeLibrary(dll_);
+        if (report_) UnmapViewOfFile(report_);
+        if (mapping_) CloseHandle(mapping_);
+    }
+    FontReader(const FontReader&) = delete;
+    FontReader& operator=(const FontReader&) = delete;
+
+    bool Hooked() const { return hook_ != nullptr; }
+
+    // The window's fonts, or null if the request went unanswered.
+    const FontReport* Read(HWND window) const { return Ask(window, 0); }
+
+    // Sends the window WM_DPICHANGED for `dpi` with `suggested`, then reads.
+    const FontReport* MoveToDpi(HWND window, UINT dpi, const RECT& suggested) const
+    {
+        report_->suggested = suggested;
+        return Ask(window, dpi);
+    }
+
+private:
+    const FontReport* Ask(HWND window, UINT dpi) const
+    {
+        report_->window = 0;
+        static const UINT request = RegisterWindowMessageA(kFontRequest);
+        DWORD_PTR ignored = 0;
+        if (!SendMessageTimeoutA(window, request, dpi, 0, SMTO_NORMAL, kSlow, &ignored)) return nullptr;
+        return report_->window == reinterpret_cast<ULONG_PTR>(window) ? report_ : nullptr;
+    }
+
+    HANDLE mapping_ = nullptr;
+    FontReport* report_ = nullptr;
+    HMODULE dll_ = nullptr;
+    HHOOK hook_ = nullptr;
+};
+
+// `text` in `font` as a control measures it.
+SIZE TextExtent(const LOGFONTA& font, const Bytes& text, int* lineHeight = nullptr)
+{
+    const HFONT made = CreateFontIndirectA(&font);
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, made);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    if (lineHeight) *lineHeight = metrics.tmHeight;
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(made);
+    return size;
+}
+
+// The width a control leaves its text at `dpi`: a check box's glyph and the
+// gap after it, a button's frame and edges.
+int RoomForText(TextRoom room, int width, UINT dpi, const LOGFONTA& font)
+{
+    switch (room) {
+    case TextRoom::CheckBox:
+        // The glyph (12 pixels and a line at 96 DPI), then half a digit's width.
+        return width - (12 * static_cast<int>(dpi) / 96 + 1) - TextExtent(font, "0").cx / 2;
+    case TextRoom::SelfDrawnButton:
+        return width - 2 * 3 * Scaled(1, dpi);  // the focus frame and the two edge lines on each side
+    case TextRoom::PushButton:
+        return width - 2 * Scaled(3, dpi);
+    default:
+        return width;
+    }
+}
+
+// The window's icons are of the sizes the system asks for at `dpi`.
+void ExpectIconsFor(const FontReport& report, UINT dpi)
+{
+    const int big = Scaled(32, dpi), small = Scaled(16, dpi);
+    EXPECT_TRUE(report.bigIcon.cx == big && report.bigIcon.cy == big)
+        << "large icon " << report.bigIcon.cx << "x" << report.bigIcon.cy << ", not " << big;
+    EXPECT_TRUE(report.smallIcon.cx == small && report.smallIcon.cy == small)
+        << "small icon " << report.smallIcon.cx << "x" << report.smallIcon.cy << ", not " << small;
+}
+
+// The window's children, their places and fonts are those of `layout` at `dpi`.
+void ExpectControlsAt(HWND window, const FontReport& report, const ControlAt96* layout, std::size_t count, UINT dpi)
+{
+    const std::vector<HWND> children = ChildrenOf(window);
+    ASSERT_EQ(children.size(), count);
+    ASSERT_EQ(report.controlCount, static_cast<int>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControlAt96& c = layout[i];
+        SCOPED_TRACE(c.label);
+        const RECT expected{Scaled(c.left, dpi), Scaled(c.top, dpi), Scaled(c.left, dpi) + Scaled(c.width, dpi),
+                            Scaled(c.top, dpi) + Scaled(c.height, dpi)};
+        const RECT actual = RectInClient(children[i], window);
+        EXPECT_TRUE(SameRect(actual, expected)) << Describe(actual) << " instead of " << Describe(expected);
+
+        const ControlFont& font = report.controls[i];
+        ASSERT_EQ(font.control, reinterpret_cast<ULONG_PTR>(children[i]));
+        if (c.fontHeight == kNoFont) continue;
+        ASSERT_TRUE(font.hasFont) << "no font";
+        EXPECT_EQ(font.font.lfHeight, Scaled(c.fontHeight == kStockFont ? StockFontHeight() : c.fontHeight, dpi));
+        if (c.room == TextRoom::None) continue;
+        int lineHeight = 0;
+        const SIZE text = TextExtent(font.font, TextOf(children[i]), &lineHeight);
+        const int width = actual.right - actual.left;
+        EXPECT_LE(text.cx, RoomForText(c.room, width, dpi, font.font))
+            << "\"" << TextOf(children[i]) << "\" is " << text.cx << " pixels wide in a control " << width << " wide";
+        EXPECT_LE(lineHeight, actual.bottom - actual.top) << "a line of text is taller than the control";
+    }
+}
+
+// A check box's text as the screen shows it: beside its glyph on one line,
+// within the box, white on green.
+void ExpectCheckBoxOnOneLine(HWND main, HWND box, const FontReport& report, int index)
+{
+    int lineHeight = 0;
+    TextExtent(report.controls[index].font, TextOf(box), &lineHeight);
+    const RECT place = RectInClient(box, main);
+    const RECT ink = ScreenShot(main).Ink(place, kGreen);
+    EXPECT_LE(ink.bottom - ink.top, lineHeight) << TextOf(box) << ": ink " << Describe(ink) << " is more than a line";
+    EXPECT_LT(ink.right, place.right) << TextOf(box) << ": the text runs to the box's edge, " << Describe(ink);
+}
+
+class ScaledProgram : public ::testing::TestWithParam<UINT> {
+protected:
+    void Start(const std::string& name, UINT dpi)
+    {
+        dpi_ = std::make_unique<DisplayDpi>(dpi);
+        desktop_ = DesktopFolder();
+        EmptyFolder(desktop_);
+        app_ = std::make_unique<App>(FreshProgramFolder(name));
+        reader_ = std::make_unique<FontReader>(GetWindowThreadProcessId(app_->Main(), nullptr));
+        ASSERT_TRUE(reader_->Hooked()) << "the font reader could not be hooked into the program";
+    }
+
+    const FontReport& Fonts(HWND window) const
+    {
+        const FontReport* report = reader_->Read(window);
+        if (!report) throw std::runtime_error("the window does not answer the font reader");
+        return *report;
+    }
+
+    // Opens the input box: ticks 定义文件名 and posts a click on the paste button.
+    HWND OpenInputBox() const
+    {
+        SendMessageA(app_->DefineNameBox(), BM_SETCHECK, BST_CHECKED, 0);
+        PostMessageA(app_->PasteButton(), BM_CLICK, 0, 0);
+        return WaitForTopWindow(app_->Pid(), "#32770", kInputBoxTitle, kSlow);
+    }
+
+    std::unique_ptr<DisplayDpi> dpi_;  // first made, last undone
+    std::string desktop_;
+    std::unique_ptr<App> app_;
+    std::unique_ptr<FontReader> reader_;
+};
+
+std::string DpiName(const ::testing::TestParamInfo<UINT>& info) { return "Dpi" + std::to_string(info.param); }
+
+}  // namespace
+
+// --- what the program file declares ------------------------------------------
+
+// Wine treats every program as per-monitor aware, so only the manifest can
+// show what Windows will do: per-monitor v2 from Windows 10 1703, per-monitor
+// on older 10 and 8.1 (dpiAware true/pm), the system DPI on 7. Windows
+// ignores an element outside its namespace.
+class DpiManifest : public ::testing::TestWithParam<ProgramFile> {};
+
+TEST_P(DpiManifest, DeclaresPerMonitorAwareness)
+{
+    const std::string exe = GetParam().path();
+    const HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) GTEST_SKIP() << exe << " is not built (scripts/test.sh builds it)";
+    const HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const std::string manifest =
+        loaded ? std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found)) : "";
+    FreeLibrary(module);
+    const std::size_t settings = manifest.find("<windowsSettings>");
+    ASSERT_NE(settings, std::string::npos) << "no windowsSettings in the manifest";
+    const std::size_t settingsEnd = manifest.find("</windowsSettings>", settings);
+    for (const char* element :
+         {"<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>",
+          "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"}) {
+        const std::size_t at = manifest.find(element, settings);
+        EXPECT_TRUE(at != std::string::npos && at < settingsEnd) << "no " << element << " in windowsSettings";
+    }
+}
+
+const ProgramFile kProgramFiles[] = {
+    {"TestedBuild", [] { return OwnFolder() + "\\ClipToText.exe"; }},
+    {"Product32", Product32Path},
+};
+INSTANTIATE_TEST_SUITE_P(Files, DpiManifest, ::testing::ValuesIn(kProgramFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- every window at every scale ------------------------------------------------
+
+using ScaledLayout = ScaledProgram;
+
+TEST_P(ScaledLayout, MainWindowIsTheLayoutScaledWithEveryTextOnOneLine)
+{
+    const UINT dpi = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start("dpi_main", dpi));
+    const RECT r = WindowRectOf(app_->Main());
+    EXPECT_EQ(r.right - r.left, Scaled(kMainSize.cx, dpi));
+    EXPECT_EQ(r.bottom - r.top, Scaled(kMainSize.cy, dpi));
+    const FontReport& report = Fonts(app_->Main());
+    ExpectControlsAt(app_->Main(), report, kMainControls, std::size(kMainControls), dpi);
+    ExpectCheckBoxOnOneLine(app_->Main(), app_->DefineNameBox(), report, 0);
+    ExpectCheckBoxOnOneLine(app_->Main(), app_->TransparencyBox(), report, 1);
+    ExpectIconsFor(report, dpi);
+
+    // With 透明度 ticked the window is tall enough to show the whole slider.
+    SendMessageA(app_->TransparencyBox(), BM_CLICK, 0, 0);
+    const RECT expanded = WindowRectOf(app_->Main());
+    EXPECT_EQ(expanded.bottom - expanded.top, Scaled(kExpandedHeight, dpi));
+    EXPECT_LE(RectInClient(app_->OpacitySlider(), app_->Main()).bottom, expanded.bottom - expanded.top);
+}
+
+TEST_P(ScaledLayout, SettingsWindowIsTheLayoutScaledWithEveryTextOnOneLine)
+{
+    const UINT dpi = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start("dpi_settings", dpi));
+    const HWND settings = app_->OpenSettings(kSlow);
+    ASSERT_TRUE(settings) << "the settings window did not appear";
+    const RECT r = WindowRectOf(settings);
+    EXPECT_EQ(r.right - r.left, Scaled(kSettingsSize.cx, dpi));
+    EXPECT_EQ(r.bottom - r.top, Scaled(kSettingsSize.cy, dpi));
+    const FontReport& report = Fonts(settings);
+    ExpectControlsAt(settings, report, kSettingsControls, std::size(kSettingsControls), dpi);
+    ExpectIconsFor(report, dpi);
+}
+
+TEST_P(ScaledLayout, InputBoxFontIsScaledAndItsButtonsHoldTheirText)
+{
+    const UINT dpi = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start("dpi_input", dpi));
+    const HWND box = OpenInputBox();
+    ASSERT_TRUE(box) << "the input box did not appear";
+    const FontReport& report = Fonts(box);
+    ASSERT_TRUE(report.windowFont.hasFont);
+    EXPECT_EQ(report.windowFont.font.lfHeight, InputBoxFontHeight(dpi));
+    RECT client{};
+    GetClientRect(box, &client);
+    for (int i = 0; i < report.controlCount; ++i) {
+        const HWND control = reinterpret_cast<HWND>(report.controls[i].control);
+        SCOPED_TRACE(TextOf(control));
+        EXPECT_EQ(report.controls[i].font.lfHeight, InputBoxFontHeight(dpi));
+        const RECT place = RectInClient(control, box);
+        EXPECT_TRUE(place.left >= 0 && place.top >= 0 && place.right <= client.right && place.bottom <= client.bottom)
+            << Describe(place) << " outside the client area " << Describe(client);
+        if (ClassOf(control) != "Button") continue;
+        int lineHeight = 0;
+        const SIZE text = TextExtent(report.controls[i].font, TextOf(control), &lineHeight);
+        EXPECT_LE(text.cx, place.right - place.left - 2 * Scaled(3, dpi));
+        EXPECT_LE(lineHeight, place.bottom - place.top);
+    }
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kSlow));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledLayout, ::testing::Values(96u, 120u, 144u, 192u), DpiName);
+
+// --- moving between monitors ------------------------------------------------
+
+// The window follows a change to each DPI and back; after many, the program
+// holds no more fonts than after the first round.
+class DpiChange : public ScaledProgram {
+protected:
+    // Moves `window` to `dpi` with a suggested rectangle of `size` at (100, 120);
+    // the window takes it.
+    const FontReport& MoveTo(HWND window, UINT dpi, SIZE size)
+    {
+        const RECT suggested{100, 120, 100 + size.cx, 120 + size.cy};
+        const FontReport* report = reader_->MoveToDpi(window, dpi, suggested);
+        if (!report) throw std::runtime_error("the window does not answer the font reader");
+        const RECT r = WindowRectOf(window);
+        EXPECT_TRUE(SameRect(r, suggested)) << Describe(r) << " instead of the suggested " << Describe(suggested);
+        return *report;
+    }
+};
+
+TEST_P(DpiChange, MainAndSettingsWindowsFollowAndFreeTheirOldFonts)
+{
+    const UINT dpi = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start("dpi_change", 96));
+    const HWND settings = app_->OpenSettings(kSlow);
+    ASSERT_TRUE(settings) << "the settings window did not appear";
+    struct Window {
+        HWND hwnd;
+        const ControlAt96* layout;
+        std::size_t count;
+        SIZE size;
+    };
+    const Window windows[] = {{app_->Main(), kMainControls, std::size(kMainControls), kMainSize},
+                              {settings, kSettingsControls, std::size(kSettingsControls), kSettingsSize}};
+    int afterFirstRound = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (const Window& w : windows) {
+            for (UINT to : {dpi, 96u}) {
+                const FontReport& report =
+                    MoveTo(w.hwnd, to, {Scaled(w.size.cx, to), Scaled(w.size.cy, to)});
+                if (round > 0) continue;
+                ExpectControlsAt(w.hwnd, report, w.layout, w.count, to);
+                ExpectIconsFor(report, to);
+            }
+        }
+        if (round == 0) afterFirstRound = Fonts(app_->Main()).fontHandles;
+    }
+    EXPECT_GT(afterFirstRound, 0);
+    EXPECT_LE(Fonts(app_->Main()).fontHandles, afterFirstRound) << "fonts of earlier DPIs are left behind";
+}
+
+TEST_P(DpiChange, InputBoxFollowsAndFreesItsOldFonts)
+{
+    const UINT dpi = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start("dpi_change_input", 96));
+    const HWND box = OpenInputBox();
+    ASSERT_TRUE(box) << "the input box did not appear";
+    const std::vector<HWND> items = ChildrenOf(box);
+    std::vector<RECT> at96;
+    for (HWND item : items) at96.push_back(RectInClient(item, box));
+    const RECT outer = WindowRectOf(box);
+    const SIZE size96{outer.right - outer.left, outer.bottom - outer.top};
+
+    int afterFirstRound = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (UINT to : {dpi, 96u}) {
+            const FontReport& report = MoveTo(box, to, {MulDiv(size96.cx, to, 96), MulDiv(size96.cy, to, 96)});
+            if (round > 0) continue;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                SCOPED_TRACE(TextOf(items[i]));
+                const RECT expected{MulDiv(at96[i].left, to, 96), MulDiv(at96[i].top, to, 96),
+                                    MulDiv(at96[i].left, to, 96) + MulDiv(at96[i].right - at96[i].left, to, 96),
+                                    MulDiv(at96[i].top, to, 96) + MulDiv(at96[i].bottom - at96[i].top, to, 96)};
+                const RECT actual = RectInClient(items[i], box);
+                EXPECT_TRUE(SameRect(actual, expected)) << Describe(actual) << " instead of " << Describe(expected);
+                EXPECT_EQ(report.controls[i].font.lfHeight, InputBoxFontHeight(to));
+            }
+        }
+        if (round == 0) afterFirstRound = Fonts(box).fontHandles;
+    }
+    EXPECT_LE(Fonts(box).fontHandles, afterFirstRound) << "fonts of earlier DPIs are left behind";
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kSlow));
+    EXPECT_TRUE(app_->WaitForMessageLoop(kSlow));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DpiChange, ::testing::Values(120u, 144u, 192u), DpiName);
+
+// --- using it at 150 % ------------------------------------------------------
+
+namespace {
+
+// A real left-button drag on `window`'s background: the moves start once the
+// press has put the window into its move loop, and each is waited for.
+bool DragBy(HWND window, POINT from, int dx, int dy)
+{
+    const auto moveTo = [](int x, int y) {
+        MoveMouse(x, y);
+        WaitUntil([&] {
+            POINT at{};
+            return GetCursorPos(&at) && at.x == x && at.y == y;
+        });
+    };
+    const auto button = [](DWORD flag) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flag;
+        SendInput(1, &input, sizeof input);
+    };
+    moveTo(from.x, from.y);
+    button(MOUSEEVENTF_LEFTDOWN);
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    const bool moving = WaitUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE);
+    }, kSlow);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) moveTo(from.x + dx * i / kSteps, from.y + dy * i / kSteps);
+    button(MOUSEEVENTF_LEFTUP);
+    return moving;
+}
+
+int AlphaOf(HWND window)
+{
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    COLORREF key = 0;
+    if (!GetLayeredWindowAttributes(window, &key, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
+    return alpha;
+}
+
+}  // namespace
+
+class ScaledUse : public ScaledProgram {};
+
+// Real clicks land where the scaled controls are drawn: a click saves, 透明度
+// shows the slider, a click in the slider's channel changes the opacity, a
+// right-click on the background opens the popup and a drag on it moves the
+// window.
+TEST_F(ScaledUse, AtOneAndAHalfEveryPartStillWorks)
+{
+    constexpr UINT dpi = 144;
+    ASSERT_NO_FATAL_FAILURE(Start("dpi_use", dpi));
+    const HWND main = app_->Main();
+
+    SetClipboardBytes("高分辨率保存");
+    ASSERT_TRUE(app_->Save("高分辨率保存", [&] {
+        ClickWindowCentre(app_->PasteButton());
+        return WaitUntil([&] { return !FileNamesIn(desktop_).empty(); }, kSlow) && app_->WaitForMessageLoop(kSlow);
+    })) << "a click on the paste button saved nothing";
+    EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
+
+    ClickWindowCentre(app_->TransparencyBox());
+    ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).bottom - WindowRectOf(main).top == Scaled(130, dpi); }, kSlow))
+        << "透明度 did not show the slider";
+
+    const RECT slider = WindowRectOf(app_->OpacitySlider());
+    ClickAt(slider.right - Scaled(8, dpi), (slider.top + slider.bottom) / 2);
+    EXPECT_TRUE(WaitUntil([&] { return AlphaOf(main) > 150; }, kSlow))
+        << "a click right of the thumb left the opacity at " << AlphaOf(main);
+
+    const POINT background = OnScreen(main, Scaled(4, dpi), Scaled(70, dpi));
+    ClickAt(background.x, background.y, true);
+    ASSERT_TRUE(WaitUntil([&] { return !TopWindowsOf(app_->Pid(), "#32768").empty(); }, kSlow)) << "no popup";
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return TopWindowsOf(app_->Pid(), "#32768").empty(); }, kSlow));
+
+    const RECT before = WindowRectOf(main);
+    EXPECT_TRUE(DragBy(main, background, 60, 40)) << "a press on the background did not start a move";
+    EXPECT_TRUE(WaitUntil([&] {
+        const RECT r = WindowRectOf(main);
+        return r.left == before.left + 60 && r.top == before.top + 40;
+    }, kSlow)) << "the drag moved the window from " << Describe(before) << " to " << Describe(WindowRectOf(main));
+}
