@@ -7,20 +7,18 @@ the design's measures (given for 256 pixels) are rounded to whole pixels at
 that size, and each line of text stays at least one pixel thick and apart
 from the next, so the small icons keep crisp edges and pure colours.
 
-The 16, 24, 32 and 48 pixel images are stored as uncompressed 32-bit
-bitmaps with alpha (what Windows draws fastest); the 20, 40 and 64 pixel
-ones, which only displays at 125 % and 200 % ask for, and the 256 pixel one
-as PNG-compressed entries (read by Windows since Vista): a few hundred bytes
-each instead of 1.7 to 17 KB as bitmaps, and about 1 KB instead of 270 KB at
-256.
+Every image is stored as a PNG-compressed entry (read by Windows since
+Vista at every size): a few hundred bytes each instead of 1.1 to 17 KB as
+uncompressed 32-bit bitmaps, and about 1 KB instead of 270 KB at 256, which
+keeps the program file small with an image for every display scale. Windows
+decodes an icon's image once, when it is loaded, so drawing costs the same.
 Run: python3 res/make_icon.py res/app.ico
 """
 import struct
 import sys
 import zlib
 
-BITMAP_SIZES = (16, 24, 32, 48)
-PNG_SIZES = (20, 40, 64, 256)
+PNG_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 
 GREEN = (0, 128, 0, 255)  # the window's green
 WHITE = (255, 255, 255, 255)
@@ -97,26 +95,8 @@ def png(size):
             + chunk(b"IDAT", zlib.compress(b"".join(filtered), 9)) + chunk(b"IEND", b""))
 
 
-def bitmap(size):
-    """An icon bitmap: header, BGRA rows bottom first, then the 1-bit mask
-    (set where the picture is clear) for programs that ignore alpha."""
-    rows = Design(size).rows()[::-1]
-    mask_stride = (size + 31) // 32 * 4
-    colour = b"".join(bytes((b, g, r, a)) for row in rows for r, g, b, a in row)
-    mask = b""
-    for row in rows:
-        bits = bytearray(mask_stride)
-        for x, (_, _, _, a) in enumerate(row):
-            if a == 0:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bytes(bits)
-    # The height counts colour and mask together; no compression (BI_RGB).
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(colour) + len(mask), 0, 0, 0, 0)
-    return header + colour + mask
-
-
 def main(out_path):
-    images = sorted([(size, bitmap(size)) for size in BITMAP_SIZES] + [(size, png(size)) for size in PNG_SIZES])
+    images = [(size, png(size)) for size in PNG_SIZES]
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = len(directory) + 16 * len(images)
     for size, image in images:

@@ -25,8 +25,6 @@ constexpr DWORD kSlow = 10000;  // the machine is shared and Wine is slow
 constexpr int kImageSize = 256;
 // Drawn at these sizes: the icon sizes of 100 % to 200 % display scales, and 256.
 constexpr int kSizes[] = {16, 20, 24, 32, 40, 48, 64, kImageSize};
-// Those stored as uncompressed bitmaps; the others are PNGs.
-bool IsBitmapSize(int size) { return size == 16 || size == 24 || size == 32 || size == 48; }
 
 // --- reading the resources ---------------------------------------------------
 
@@ -81,7 +79,6 @@ DWORD BigEndian(const BYTE* p) { return DWORD{p[0]} << 24 | DWORD{p[1]} << 16 | 
 struct Declared {
     LONG width = 0, height = 0, bitsPerPixel = 0;
     bool png = false;
-    DWORD compression = 0;
 };
 
 Declared DeclaredBy(const ResourceBytes& image)
@@ -96,7 +93,7 @@ Declared DeclaredBy(const ResourceBytes& image)
     BITMAPINFOHEADER h{};
     if (image.size >= sizeof h) std::memcpy(&h, image.data, sizeof h);
     if (h.biSize < sizeof h) return {};
-    return {h.biWidth, h.biHeight / 2, h.biBitCount, false, h.biCompression};
+    return {h.biWidth, h.biHeight / 2, h.biBitCount, false};
 }
 
 // The pixels of an icon of `size` pixels, as IconPixels reads them; empty if
@@ -187,10 +184,7 @@ TEST_P(ProgramIconResource, HoldsEverySizeAt32Bits)
         EXPECT_EQ(declared.width, size);
         EXPECT_EQ(declared.height, size);
         EXPECT_EQ(declared.bitsPerPixel, 32);
-        EXPECT_EQ(declared.png, !IsBitmapSize(size)) << "uncompressed bitmaps at 16, 24, 32 and 48 pixels only";
-        if (!declared.png) {
-            EXPECT_EQ(declared.compression, static_cast<DWORD>(BI_RGB)) << "uncompressed";
-        }
+        EXPECT_TRUE(declared.png) << "every image is PNG-compressed, which keeps the program file small";
     }
     EXPECT_EQ(sizes, std::vector<int>(std::begin(kSizes), std::end(kSizes)));
 }
