@@ -24,7 +24,9 @@ LOAD=$(cut -d' ' -f1-3 /proc/loadavg)
 EXE32=$BUILD/i686/bin/ClipToText.exe
 EXE32_WIN="Z:${EXE32//\//\\}"  # Wine maps Z: to the Linux root
 
-REPORT=$LOGS/benchmark.txt
+# Its own file: a run with --program may go on beside this one.
+REPORT=$(mktemp)
+at_exit rm -f "$REPORT"
 log "running the benchmarks (a few minutes)"
 set +e
 "$WINELOADER" "$BUILD/x86_64/bin/bench_runner.exe" --cpu "$CPU" --load "$LOAD" --exe32 "$EXE32_WIN" "$@" </dev/null |

@@ -40,7 +40,7 @@ summary=$(cat <<TABLE
 | Start-up to a visible window | $start_bare ms without \`Set.dat\`, $start_set ms with one: $ratio_bare and $ratio_set a one-window program that pays what this one must ($start_required ms: the common-controls 6 manifest, the same icon, the desktop lookup, a layered top-most window, a trackbar) |
 | Program file | $size KB (32-bit), $dlls DLLs imported, all of them the system's own, none taken from the program's folder |
 
-Measured by \`./scripts/bench.sh\` on $day ($cpu, $wine); the whole run, with
+Measured by \`./scripts/bench.sh\` on $day ($cpu, Wine $wine); the whole run, with
 spreads, baselines and targets, is in [docs/benchmark.md](docs/benchmark.md).
 TABLE
 )

@@ -16,7 +16,7 @@ expect() { grep -qF -- "$1" "$work/README.md" || { cat "$work/README.md"; fail "
 expect '| Saving 64 MB of clipboard text | 480.5 ms from the click to the complete file, 1.20× a bare one-WriteFile program; peak memory +0.12 copies'
 expect '| Start-up to a visible window | 201.5 ms without `Set.dat`, 199.9 ms with one: 1.06× and 1.05× a one-window program that pays what this one must (190.2 ms:'
 expect '| Program file | 76.3 KB (32-bit), 5 DLLs imported'
-expect 'on 2026-01-02 (Test CPU (2 logical), wine-8.0)'
+expect 'on 2026-01-02 (Test CPU (2 logical), Wine 8.0)'
 ! grep -q 'old figures' "$work/README.md" || fail "the old figures were kept"
 [ "$(head -n1 "$work/README.md")" = before ] && [ "$(tail -n1 "$work/README.md")" = after ] ||
   fail "lines outside the markers changed"
