@@ -140,7 +140,10 @@ TEST_F(HotKeyTest, WithDefineNameTickedItOpensTheInputBoxInFrontWithTheFocusInIt
     const bool saved = app_->Save(text, [&] {
         PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
         const HWND box = WaitForTopWindow(app_->Pid(), "#32770", kInputBoxTitle, kLong);
-        if (!box) return false;
+        if (!box) {
+            ADD_FAILURE() << "no input box came after the hot key";
+            return false;
+        }
         const HWND entry = GetDlgItem(box, kEntryId);
         EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; })) << "the input box is not in front";
         EXPECT_TRUE(WaitUntil([&] { return FocusOf(app_->Pid()) == entry; })) << "the focus is not in its box";
@@ -152,7 +155,10 @@ TEST_F(HotKeyTest, WithDefineNameTickedItOpensTheInputBoxInFrontWithTheFocusInIt
         EXPECT_EQ(TopWindowsOf(app_->Pid(), "#32770").size(), 1u);
 
         TypeText(L"热键命名");
-        if (!WaitUntil([&] { return TextOf(entry) == "热键命名"; })) return false;
+        if (!WaitUntil([&] { return TextOf(entry) == "热键命名"; })) {
+            ADD_FAILURE() << "the typed name did not arrive in the box: '" << TextOf(entry) << "'";
+            return false;
+        }
         PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
         return WaitUntil([&] { return FileIsComplete(Out() + "\\热键命名.txt", text.size()); }, kLong);
     });
