@@ -339,15 +339,7 @@ bool BurstOfThree()
 // Text and a picture of it, as a word processor copies a picture with its caption.
 bool TextWithAPicture()
 {
-    BITMAPINFOHEADER head{};
-    head.biSize = sizeof head;
-    head.biWidth = 2;
-    head.biHeight = 2;
-    head.biPlanes = 1;
-    head.biBitCount = 32;
-    head.biCompression = BI_RGB;
-    const Bytes dib = Bytes(reinterpret_cast<const char*>(&head), sizeof head) + Bytes(16, '\x7f');
-    return PutOnClipboard({{CF_UNICODETEXT, UnicodeData(L"图文混排")}, {CF_DIB, dib}});
+    return PutOnClipboard({{CF_UNICODETEXT, UnicodeData(L"图文混排")}, {CF_DIB, SmallDib()}});
 }
 
 const std::wstring kBeyondGbk = L"한국어 \U0001F600 中文";

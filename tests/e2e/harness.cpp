@@ -417,7 +417,7 @@ bool PutPictureAsBitmap()
     return FillClipboard([&] { return SetClipboardData(CF_BITMAP, CreateBitmap(2, 2, 1, 32, pixels)) != nullptr; });
 }
 
-bool PutPictureAsDib()
+Bytes SmallDib()
 {
     BITMAPINFOHEADER head{};
     head.biSize = sizeof head;
@@ -426,8 +426,10 @@ bool PutPictureAsDib()
     head.biPlanes = 1;
     head.biBitCount = 32;
     head.biCompression = BI_RGB;
-    return PutOnClipboard({{CF_DIB, BytesOf(&head, sizeof head) + Bytes(16, '\x7f')}});
+    return BytesOf(&head, sizeof head) + Bytes(16, '\x7f');
 }
+
+bool PutPictureAsDib() { return PutOnClipboard({{CF_DIB, SmallDib()}}); }
 
 bool PutCopiedFiles()
 {

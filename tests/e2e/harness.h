@@ -138,6 +138,7 @@ Bytes LocaleData(LCID locale);                // CF_LOCALE: the locale the text 
 // could not.
 bool PutOnClipboard(const std::vector<ClipboardItem>& items);
 bool PutPictureAsBitmap();  // CF_BITMAP only
+Bytes SmallDib();           // a 2 x 2 picture as CF_DIB data
 bool PutPictureAsDib();     // CF_DIB only
 bool PutCopiedFiles();      // CF_HDROP only, as a file manager copies files
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/hot_key_setting.h"
+#include "set_dat_folder.h"
 
 namespace {
 
@@ -91,28 +92,9 @@ TEST(HotKeyFormat, EveryUsableKeyReadsBackAsWritten)
     EXPECT_EQ(FormatHotKey(HotKey{}), "None");
 }
 
-// Each test works in its own program folder under the Windows temp folder.
-class HotKeyInSetDat : public testing::Test {
+class HotKeyInSetDat : public SetDatFolder {
 protected:
-    void SetUp() override
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        folder_ = std::string(temp) + "cliptext_hotkey";
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        DeleteFileA(SetDat().c_str());
-    }
-    void TearDown() override { DeleteFileA(SetDat().c_str()); }
-
-    std::string SetDat() const { return folder_ + "\\Set.dat"; }
-    void Write(const std::string& bytes) const { std::ofstream(SetDat(), std::ios::binary) << bytes; }
-    std::string Read() const
-    {
-        std::ifstream in(SetDat(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::string folder_;
+    HotKeyInSetDat() : SetDatFolder("cliptext_hotkey") {}
 };
 
 TEST_F(HotKeyInSetDat, WithoutFileOrKeyTheDefaultHolds)

@@ -6,32 +6,13 @@
 #include <ostream>
 
 #include "config/save_directory.h"
+#include "set_dat_folder.h"
 
 namespace {
 
-// Each test works in its own program folder under the Windows temp folder.
-class SetDatTest : public testing::Test {
+class SetDatTest : public SetDatFolder {
 protected:
-    void SetUp() override
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        folder_ = std::string(temp) + "cliptext_setdat";
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        DeleteFileA(SetDat().c_str());
-    }
-    void TearDown() override { DeleteFileA(SetDat().c_str()); }
-
-    std::string SetDat() const { return folder_ + "\\Set.dat"; }
-    void Write(const std::string& bytes) const { std::ofstream(SetDat(), std::ios::binary) << bytes; }
-    std::string Read() const
-    {
-        std::ifstream in(SetDat(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    bool Exists() const { return GetFileAttributesA(SetDat().c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-    std::string folder_;
+    SetDatTest() : SetDatFolder("cliptext_setdat") {}
 };
 
 TEST_F(SetDatTest, DesktopFolderEndsWithABackslash)

@@ -7,31 +7,13 @@
 #include <string>
 
 #include "config/save_every_copy.h"
+#include "set_dat_folder.h"
 
 namespace {
 
-// Each test works in its own program folder under the Windows temp folder.
-class SaveEveryCopyKey : public testing::Test {
+class SaveEveryCopyKey : public SetDatFolder {
 protected:
-    void SetUp() override
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        folder_ = std::string(temp) + "cliptext_every_copy";
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        DeleteFileA(SetDat().c_str());
-    }
-    void TearDown() override { DeleteFileA(SetDat().c_str()); }
-
-    std::string SetDat() const { return folder_ + "\\Set.dat"; }
-    void Write(const std::string& bytes) const { std::ofstream(SetDat(), std::ios::binary) << bytes; }
-    std::string Read() const
-    {
-        std::ifstream in(SetDat(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::string folder_;
+    SaveEveryCopyKey() : SetDatFolder("cliptext_every_copy") {}
 };
 
 TEST_F(SaveEveryCopyKey, OffWithoutAFileAndCreatesNone)
