@@ -52,14 +52,7 @@ const Bytes kUtf8Bom = "\xEF\xBB\xBF";
 
 // --- names and files ---------------------------------------------------------
 
-Bytes Ansi(const std::wstring& text)
-{
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    Bytes bytes(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-    return bytes;
-}
+Bytes Ansi(const std::wstring& text) { return InCodePage(CP_ACP, text); }
 
 // The calendar words of a local time, trailing zero fields left out.
 std::string CalendarName(const SYSTEMTIME& t)

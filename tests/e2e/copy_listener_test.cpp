@@ -25,15 +25,6 @@ constexpr POINT kBackground{4, 70};  // green, clear of every control
 constexpr POINT kMarkCentre{143, 22};  // the mode's white dot, right of the paste button
 const char kSetDatOn[] = "[Set]\r\nSaveEveryCopy=1\r\n";
 
-Bytes Utf8Of(const std::wstring& text)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    Bytes bytes(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-    return bytes;
-}
-
 // Everything the clipboard holds, as another program sees it.
 struct ClipboardState {
     DWORD sequence = 0;
@@ -383,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CopyCase{"GbkText", {{Text936("中文剪贴板abc，全角"), "中文剪贴板abc，全角"}}},
         CopyCase{"UnicodeWithinGbk", {{Unicode(L"统一码中文"), "统一码中文"}}},
-        CopyCase{"UnicodeBeyondGbkAsUtf8WithBom", {{Unicode(kBeyondGbk), "\xEF\xBB\xBF" + Utf8Of(kBeyondGbk)}}},
+        CopyCase{"UnicodeBeyondGbkAsUtf8WithBom", {{Unicode(kBeyondGbk), "\xEF\xBB\xBF" + InCodePage(CP_UTF8, kBeyondGbk)}}},
         CopyCase{"SameTextTwice", {{Text936("同一段文字"), "同一段文字"}, {Text936("同一段文字"), "", true}}},
         CopyCase{"SameTextAfterAnother",
                  {{Text936("甲"), "甲"}, {Text936("乙"), "乙", true}, {Text936("甲"), "甲", true}}},

@@ -484,15 +484,6 @@ bool DragBy(HWND window, POINT from, int dx, int dy)
     return moving;
 }
 
-int AlphaOf(HWND window)
-{
-    BYTE alpha = 0;
-    DWORD flags = 0;
-    COLORREF key = 0;
-    if (!GetLayeredWindowAttributes(window, &key, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
-    return alpha;
-}
-
 }  // namespace
 
 class ScaledUse : public ScaledProgram {};

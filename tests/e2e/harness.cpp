@@ -429,6 +429,24 @@ Bytes SmallDib()
     return BytesOf(&head, sizeof head) + Bytes(16, '\x7f');
 }
 
+Bytes InCodePage(UINT codePage, const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    Bytes bytes(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
+int AlphaOf(HWND window)
+{
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    COLORREF key = 0;
+    if (!GetLayeredWindowAttributes(window, &key, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
+    return alpha;
+}
+
 bool PutPictureAsDib() { return PutOnClipboard({{CF_DIB, SmallDib()}}); }
 
 bool PutCopiedFiles()

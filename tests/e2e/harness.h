@@ -138,6 +138,12 @@ Bytes LocaleData(LCID locale);                // CF_LOCALE: the locale the text 
 // could not.
 bool PutOnClipboard(const std::vector<ClipboardItem>& items);
 bool PutPictureAsBitmap();  // CF_BITMAP only
+// `text` in that code page (CP_ACP, CP_UTF8, ...), as WideCharToMultiByte gives it.
+Bytes InCodePage(UINT codePage, const std::wstring& text);
+
+// The window's constant alpha as another process sees it, or -1.
+int AlphaOf(HWND window);
+
 Bytes SmallDib();           // a 2 x 2 picture as CF_DIB data
 bool PutPictureAsDib();     // CF_DIB only
 bool PutCopiedFiles();      // CF_HDROP only, as a file manager copies files

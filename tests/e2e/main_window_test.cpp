@@ -87,16 +87,6 @@ bool Drag(const App& app, POINT from, int dx, int dy)
 
 bool IsCheckedFromOutside(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-// The window's constant alpha as another process sees it, or -1.
-int AlphaOf(HWND window)
-{
-    BYTE alpha = 0;
-    DWORD flags = 0;
-    COLORREF key = 0;
-    if (!GetLayeredWindowAttributes(window, &key, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
-    return alpha;
-}
-
 int HeightOf(HWND window)
 {
     const RECT r = WindowRectOf(window);
