@@ -11,7 +11,6 @@
 #include "config/save_directory.h"
 #include "config/save_every_copy.h"
 #include "platform/clipboard_listener.h"
-#include "platform/display_scale.h"
 #include "platform/modality.h"
 #include "platform/popup_menu.h"
 #include "platform/program_window.h"
@@ -55,13 +54,11 @@ SaveOutcome SaveUnderTimeName(HeardCopies* heard)
     return SaveClipboard(SaveDirectory(), FormatDateTime(LocalDateTimeNow()), false, heard);
 }
 
-// The mark's place at the window's DPI.
-RECT SavingEveryCopyMark(HWND window)
+// The mark's place at the DPI the window is laid out for.
+RECT SavingEveryCopyMark(const ProgramWindow& w)
 {
-    const UINT dpi = WindowDpi(window);
     const RECT& r = kSavingEveryCopyMark;
-    return {ScaledForDpi(r.left, dpi), ScaledForDpi(r.top, dpi), ScaledForDpi(r.right, dpi),
-            ScaledForDpi(r.bottom, dpi)};
+    return {w.Scaled(r.left), w.Scaled(r.top), w.Scaled(r.right), w.Scaled(r.bottom)};
 }
 
 void ShowSaveEveryCopy(ProgramWindow& w, bool on)
@@ -69,7 +66,7 @@ void ShowSaveEveryCopy(ProgramWindow& w, bool on)
     SetSaveEveryCopy(on);
     ListenToClipboard(w.hwnd, on);
     CheckMenuEntry(w, kSaveEveryCopyItem, on);
-    const RECT mark = SavingEveryCopyMark(w.hwnd);
+    const RECT mark = SavingEveryCopyMark(w);
     InvalidateRect(w.hwnd, &mark, TRUE);
 }
 
@@ -160,7 +157,7 @@ void PaintSavingEveryCopyMark(ProgramWindow& w, HDC dc)
     const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
     const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
     SetDCBrushColor(dc, kMarkColor);
-    const RECT r = SavingEveryCopyMark(w.hwnd);
+    const RECT r = SavingEveryCopyMark(w);
     // The null pen leaves out the right and bottom edges.
     Ellipse(dc, r.left, r.top, r.right + 1, r.bottom + 1);
     SelectObject(dc, oldPen);
