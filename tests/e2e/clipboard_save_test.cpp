@@ -535,11 +535,7 @@ TEST_F(SaveTest, TimeNameHeldByAReadOnlyFileSendsTheTextToTheNextName)
 
 TEST_F(SaveTest, SixtyFourMegabytesAreSavedWhole)
 {
-    const std::string line = "中文0123456789abcdefghijklmnopqrstuvwxyz\r\n";  // 44 bytes
-    Bytes text;
-    text.reserve(64u << 20);
-    while (text.size() < (64u << 20)) text += line;
-    text.resize(64u << 20);
+    const Bytes text = LinesOfText(64u << 20);
     App app(FreshProgramFolder("cs_large"));
     ASSERT_TRUE(PutOnClipboard({{CF_TEXT, AnsiData(text)}}));
 

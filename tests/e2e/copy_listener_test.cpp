@@ -433,11 +433,7 @@ TEST_F(CopyListener, ClipboardStaysAsTheCopyingProgramLeftIt)
 
 TEST_F(CopyListener, SixtyFourMegabytesAreSavedWholeAndTheWindowAnswersAfterwards)
 {
-    const std::string line = "中文0123456789abcdefghijklmnopqrstuvwxyz\r\n";  // 44 bytes
-    Bytes text;
-    text.reserve(64u << 20);
-    while (text.size() < (64u << 20)) text += line;
-    text.resize(64u << 20);
+    const Bytes text = LinesOfText(64u << 20);
     ASSERT_NO_FATAL_FAILURE(Start("cl_large", true));
     ASSERT_TRUE(CopyTextAndSave(text));
     const std::vector<std::string> files = FileNamesIn(desktop_);

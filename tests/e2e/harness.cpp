@@ -438,6 +438,16 @@ Bytes InCodePage(UINT codePage, const std::wstring& text)
     return bytes;
 }
 
+Bytes LinesOfText(std::size_t size)
+{
+    const Bytes line = "中文0123456789abcdefghijklmnopqrstuvwxyz\r\n";  // 44 bytes
+    Bytes text;
+    text.reserve(size + line.size());
+    while (text.size() < size) text += line;
+    text.resize(size);
+    return text;
+}
+
 int AlphaOf(HWND window)
 {
     BYTE alpha = 0;

@@ -141,6 +141,10 @@ bool PutPictureAsBitmap();  // CF_BITMAP only
 // `text` in that code page (CP_ACP, CP_UTF8, ...), as WideCharToMultiByte gives it.
 Bytes InCodePage(UINT codePage, const std::wstring& text);
 
+// `size` bytes of GBK lines of Chinese, digits and letters, the last one cut
+// short: a large clipboard text.
+Bytes LinesOfText(std::size_t size);
+
 // The window's constant alpha as another process sees it, or -1.
 int AlphaOf(HWND window);
 
