@@ -7,7 +7,6 @@
 
 namespace {
 
-const char kSection[] = "Set";
 const char kKey[] = "HotKey";
 const char kNone[] = "None";
 constexpr DWORD kValueBufferSize = 256;  // longer values are cut, and then read as garbage
@@ -146,13 +145,13 @@ std::optional<HotKey> ParseHotKey(const Text& value)
 HotKey LoadHotKey(const Text& folder)
 {
     char value[kValueBufferSize] = {};
-    const Text file = folder + "\\Set.dat";
-    const DWORD length = GetPrivateProfileStringA(kSection, kKey, "", value, kValueBufferSize, file.c_str());
+    const DWORD length =
+        GetPrivateProfileStringA(kSettingsSection, kKey, "", value, kValueBufferSize, SettingsFilePath(folder).c_str());
     if (length == 0) return kDefaultHotKey;
     return ParseHotKey(Text(value, length)).value_or(kDefaultHotKey);
 }
 
 void StoreHotKey(const HotKey& hotKey, const Text& folder)
 {
-    WritePrivateProfileStringA(kSection, kKey, FormatHotKey(hotKey).c_str(), (folder + "\\Set.dat").c_str());
+    WritePrivateProfileStringA(kSettingsSection, kKey, FormatHotKey(hotKey).c_str(), SettingsFilePath(folder).c_str());
 }

@@ -7,7 +7,6 @@
 #include "platform/system_library.h"
 
 namespace {
-const char kSection[] = "Set";
 const char kKey[] = "HH";
 constexpr DWORD kValueBufferSize = 10240;
 }  // namespace
@@ -36,7 +35,7 @@ Text DesktopDirectory()
 Text LoadSaveDirectory(const Text& folder)
 {
     Text value(kValueBufferSize, '\0');
-    const DWORD length = GetPrivateProfileStringA(kSection, kKey, "", value.data(), kValueBufferSize,
+    const DWORD length = GetPrivateProfileStringA(kSettingsSection, kKey, "", value.data(), kValueBufferSize,
                                                   SettingsFilePath(folder).c_str());
     value.resize(length);
     return value.empty() ? DesktopDirectory() : value;
@@ -44,5 +43,5 @@ Text LoadSaveDirectory(const Text& folder)
 
 void StoreSaveDirectory(const Text& value, const Text& folder)
 {
-    WritePrivateProfileStringA(kSection, kKey, value.c_str(), SettingsFilePath(folder).c_str());
+    WritePrivateProfileStringA(kSettingsSection, kKey, value.c_str(), SettingsFilePath(folder).c_str());
 }

@@ -11,6 +11,9 @@ Text RunDirectory();
 // to the Windows folder.
 Text SettingsFilePath(const Text& folder);
 
+// The section of Set.dat that holds every setting.
+constexpr char kSettingsSection[] = "Set";
+
 // The user's desktop folder, always ending with a backslash, or "" when the
 // shell cannot name it.
 Text DesktopDirectory();

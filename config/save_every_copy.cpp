@@ -3,19 +3,18 @@
 #include <windows.h>
 
 namespace {
-const char kSection[] = "Set";
 const char kKey[] = "SaveEveryCopy";
 bool g_on = false;
 }  // namespace
 
 bool LoadSaveEveryCopy(const Text& folder)
 {
-    return GetPrivateProfileIntA(kSection, kKey, 0, SettingsFilePath(folder).c_str()) == 1;
+    return GetPrivateProfileIntA(kSettingsSection, kKey, 0, SettingsFilePath(folder).c_str()) == 1;
 }
 
 void StoreSaveEveryCopy(bool on, const Text& folder)
 {
-    WritePrivateProfileStringA(kSection, kKey, on ? "1" : "0", SettingsFilePath(folder).c_str());
+    WritePrivateProfileStringA(kSettingsSection, kKey, on ? "1" : "0", SettingsFilePath(folder).c_str());
 }
 
 bool SaveEveryCopy() { return g_on; }
