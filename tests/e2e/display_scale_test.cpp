@@ -451,41 +451,6 @@ INSTANTIATE_TEST_SUITE_P(Scales, DpiChange, ::testing::Values(120u, 144u, 192u),
 
 // --- using it at 150 % ------------------------------------------------------
 
-namespace {
-
-// A real left-button drag on `window`'s background: the moves start once the
-// press has put the window into its move loop, and each is waited for.
-bool DragBy(HWND window, POINT from, int dx, int dy)
-{
-    const auto moveTo = [](int x, int y) {
-        MoveMouse(x, y);
-        WaitUntil([&] {
-            POINT at{};
-            return GetCursorPos(&at) && at.x == x && at.y == y;
-        });
-    };
-    const auto button = [](DWORD flag) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = flag;
-        SendInput(1, &input, sizeof input);
-    };
-    moveTo(from.x, from.y);
-    button(MOUSEEVENTF_LEFTDOWN);
-    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-    const bool moving = WaitUntil([&] {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE);
-    }, kSlow);
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i) moveTo(from.x + dx * i / kSteps, from.y + dy * i / kSteps);
-    button(MOUSEEVENTF_LEFTUP);
-    return moving;
-}
-
-}  // namespace
-
 class ScaledUse : public ScaledProgram {};
 
 // Real clicks land where the scaled controls are drawn: a click saves, 透明度
@@ -521,7 +486,7 @@ TEST_F(ScaledUse, AtOneAndAHalfEveryPartStillWorks)
     ASSERT_TRUE(WaitUntil([&] { return TopWindowsOf(app_->Pid(), "#32768").empty(); }, kSlow));
 
     const RECT before = WindowRectOf(main);
-    EXPECT_TRUE(DragBy(main, background, 60, 40)) << "a press on the background did not start a move";
+    EXPECT_TRUE(Drag(*app_, background, 60, 40)) << "a press on the background did not take hold of the pointer";
     EXPECT_TRUE(WaitUntil([&] {
         const RECT r = WindowRectOf(main);
         return r.left == before.left + 60 && r.top == before.top + 40;

@@ -1047,6 +1047,27 @@ bool ClickWindowCentre(HWND window, bool right)
     return ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, right);
 }
 
+bool Drag(const App& app, POINT from, int dx, int dy)
+{
+    if (!MoveMouse(from.x, from.y)) return false;
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    // A pointer event goes to the window under it unless a window holds the
+    // pointer: the steps wait until the press has made the button it fell on,
+    // or the window's move loop, take hold.
+    if (!WaitUntil([&] { return CaptureOf(app.Pid()) != nullptr; }, kClickWaitMs)) return false;
+    // Each step is handled before the next is sent, and the release after the
+    // last: sent in one burst, they left the window a step short now and then
+    // (Wine merges a pointer move into the one before it while that one is
+    // still queued, and a release ends the move where it has got to).
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        MoveMouse(from.x + dx * i / kSteps, from.y + dy * i / kSteps);
+        if (!app.WaitForInputHandled(kClickWaitMs)) return false;
+    }
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    return app.WaitForInputHandled(kClickWaitMs);
+}
+
 }  // namespace e2e
 
 namespace e2e {

@@ -353,6 +353,9 @@ bool MoveMouse(int x, int y);                    // screen coordinates
 bool ClickAt(int x, int y, bool right = false);  // screen coordinates
 bool ClickWindowCentre(HWND window, bool right = false);
 void MouseButton(DWORD flag);  // MOUSEEVENTF_LEFTDOWN etc., where the pointer is
+// A left-button drag from `from` by (dx, dy) in small steps, as a hand
+// moves; true once `app` has handled the release.
+bool Drag(const App& app, POINT from, int dx, int dy);
 
 }  // namespace e2e
 

@@ -63,28 +63,6 @@ std::string Describe(const RECT& r)
 // slider, so it is background whether the window is collapsed or expanded.
 constexpr POINT kBackground{4, 70};
 
-// A left-button drag in small steps, as a hand would move; true once the
-// program has handled the release.
-bool Drag(const App& app, POINT from, int dx, int dy)
-{
-    if (!MoveMouse(from.x, from.y)) return false;
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    // A pointer event goes to the window under it unless a window holds the
-    // pointer: the steps wait until the press has made the button it fell on,
-    // or the window's move loop, take hold.
-    if (!WaitUntil([&] { return CaptureOf(app.Pid()) != nullptr; }, kSlow)) return false;
-    // Each step is handled before the next is sent: sent in one burst, they
-    // left the window a step short now and then (Wine merges a pointer move
-    // into the one before it while that one is still queued).
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i) {
-        MoveMouse(from.x + dx * i / kSteps, from.y + dy * i / kSteps);
-        if (!app.WaitForInputHandled(kSlow)) return false;
-    }
-    MouseButton(MOUSEEVENTF_LEFTUP);
-    return app.WaitForInputHandled(kSlow);
-}
-
 bool IsCheckedFromOutside(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 int HeightOf(HWND window)
