@@ -1113,11 +1113,18 @@ ForeignWindow::~ForeignWindow() { DestroyWindow(window_); }
 
 bool ForeignWindow::ComeToFront()
 {
-    return WaitUntil([&] {
+    const bool inFront = WaitUntil([&] {
         if (GetForegroundWindow() != window_) SetForegroundWindow(window_);
         if (GetFocus() != box_) SetFocus(box_);
         return HasTheFocus();
     });
+    // Wine asks the X server for the focus as well, in a request that waits
+    // in this thread's queue to the X server until the thread next waits.
+    // Sent only after the program has taken the foreground back, it moved
+    // the X focus away from the program, and Wine then gave the foreground
+    // to the desktop. A wait of no time sends it now.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+    return inFront;
 }
 
 bool ForeignWindow::HasTheFocus() const

@@ -153,6 +153,9 @@ TEST_F(HotKeyTest, WithDefineNameTickedItOpensTheInputBoxInFrontWithTheFocusInIt
         PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
         EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; })) << "the box stayed behind";
         EXPECT_EQ(TopWindowsOf(app_->Pid(), "#32770").size(), 1u);
+        // The box is in front before its activation has given the focus back
+        // to its box; keys typed in between would go to the dialog itself.
+        EXPECT_TRUE(WaitUntil([&] { return FocusOf(app_->Pid()) == entry; })) << "the focus did not come back to its box";
 
         TypeText(L"热键命名");
         if (!WaitUntil([&] { return TextOf(entry) == "热键命名"; })) {

@@ -158,42 +158,6 @@ protected:
     RECT start_{};
 };
 
-// A top-level window of the test program with its own message loop, so that
-// the program's activation messages to it are answered. Shown inactive.
-class OtherWindow {
-public:
-    OtherWindow()
-    {
-        HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        thread_ = std::thread([this, ready] {
-            window_ = CreateWindowExA(0, "STATIC", "e2e other window", WS_OVERLAPPEDWINDOW, 60, 60, 240, 120,
-                                      nullptr, nullptr, nullptr, nullptr);
-            ShowWindow(window_, SW_SHOWNOACTIVATE);
-            threadId_ = GetCurrentThreadId();
-            SetEvent(ready);
-            MSG msg;
-            while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-            DestroyWindow(window_);
-        });
-        WaitForSingleObject(ready, 10000);
-        CloseHandle(ready);
-    }
-    ~OtherWindow()
-    {
-        PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-        thread_.join();
-    }
-    OtherWindow(const OtherWindow&) = delete;
-    OtherWindow& operator=(const OtherWindow&) = delete;
-
-    HWND Handle() const { return window_; }
-
-private:
-    std::thread thread_;
-    HWND window_ = nullptr;
-    DWORD threadId_ = 0;
-};
-
 }  // namespace
 
 // --- the window and its controls ---------------------------------------------
@@ -479,15 +443,17 @@ TEST_F(MainWindowTest, SpaceOnThePasteButtonSavesTheClipboard)
 TEST_F(MainWindowTest, FocusReturnsToItsControlWhenTheWindowIsActivatedAgain)
 {
     ASSERT_NO_FATAL_FAILURE(StartProgram("mw_refocus"));
-    OtherWindow other;
-    ASSERT_TRUE(other.Handle());
     for (const MainChild target : {kOpacitySlider, kDefineNameBox}) {
         SCOPED_TRACE(target == kOpacitySlider ? "slider" : "定义文件名");
         ASSERT_NO_FATAL_FAILURE(TabTo(target));
-        SetForegroundWindow(other.Handle());
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == other.Handle(); }, kSlow));
+        ForeignWindow other;
+        ASSERT_TRUE(other.ComeToFront());
         ASSERT_TRUE(WaitUntil([&] { return FocusOf(app_->Pid()) != Child(target); }, kSlow))
             << "the program kept the focus";
+        // Wine tells the program by an X event that it lost the X focus; seen
+        // only after the click, it is taken for the loss of the activation the
+        // click brought, and the foreground goes to the desktop.
+        ASSERT_TRUE(app_->WaitForInputHandled(kSlow));
 
         // A click on the green background activates the window again.
         const POINT back = OnScreen(Main(), kBackground.x, kBackground.y);
