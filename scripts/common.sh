@@ -138,6 +138,14 @@ enter_prefix() {
   # inherits (and holds open) ctest's output, which would hang ctest.
   "$WINESERVER" -p 2>/dev/null || true  # one may be running for this prefix already
   "$WINELOADER" wineboot </dev/null >/dev/null 2>&1
+  # Wine closes the desktop a second after the last program on it ends, and
+  # the next program waits while it is made again. A console program waiting
+  # for input that comes from this script, which never writes, keeps it; it
+  # ends when the script does.
+  local keeper=$dir/desk-keeper fd
+  rm -f "$keeper" && mkfifo "$keeper"
+  "$WINELOADER" cmd.exe <"$keeper" >/dev/null 2>&1 &
+  exec {fd}>"$keeper"
 }
 
 # wine_prefix DIR: the environment of an isolated Wine prefix under DIR, for
@@ -179,11 +187,11 @@ make_prefix() {
   fi
 }
 
-# mount_small_drive: a 1 MB drive S: in the current Wine prefix for the
-# disk-full tests, a tmpfs that fills up; unmounted when the script exits.
-# Mounting needs root (or sudo); without it those tests skip.
+# mount_small_drive [DIR]: a 1 MB drive S: in the current Wine prefix for
+# the disk-full tests, a tmpfs on DIR that fills up; unmounted when the script
+# exits. Mounting needs root (or sudo); without it those tests skip.
 mount_small_drive() {
-  local dir=$BUILD/small-drive
+  local dir=${1:-$BUILD/small-drive}
   mkdir -p "$dir"
   if ! mountpoint -q "$dir" && ! as_root mount -t tmpfs -o size=1m tmpfs "$dir" 2>/dev/null; then
     log "could not mount a 1 MB tmpfs on $dir; the disk-full tests will be skipped"

@@ -11,12 +11,29 @@ ensure_locale zh_CN.UTF-8 en_US.UTF-8 zh_TW.UTF-8
 build_target i686 -DCLIPTEXT_TESTS=OFF -DCLIPTEXT_WERROR=ON
 build_target x86_64 -DCLIPTEXT_TESTS=ON -DCLIPTEXT_WERROR=ON
 
-# A second prefix on a 1024 x 768 screen for the placement tests, which
-# tests/in_small_screen.sh enters; then the main one, left entered.
+# A prefix on a 1024 x 768 screen for the placement tests, which
+# tests/in_small_screen.sh enters.
 enter_prefix "$BUILD/wine-small" 1024x768
 export CLIPTEXT_SMALL_DISPLAY=$DISPLAY CLIPTEXT_SMALL_ROOT=$BUILD/wine-small
-enter_prefix "$BUILD/wine-test" 1920x1080
-mount_small_drive
+
+# Desks: each a prefix of its own on a 1920 x 1080 screen of its own, with
+# its own clipboard, pointer, keyboard focus and small drive. ctest gives each
+# test that drives Windows one desk (tests/on_desk.sh enters it), so tests on
+# different desks cannot meet, and most of a test's time is spent waiting on
+# the program rather than on the processors. The last one is left entered.
+desks=${CLIPTEXT_DESKS:-3}
+export CLIPTEXT_DESK_DIR=$BUILD/desks
+mkdir -p "$CLIPTEXT_DESK_DIR"
+spec='{"version": {"major": 1, "minor": 0}, "local": [{"desks": ['
+for n in $(seq 0 $((desks - 1))); do
+  unset CLIPTEXT_SMALL_DRIVE
+  enter_prefix "$BUILD/wine-desk$n" 1920x1080
+  mount_small_drive "$BUILD/small-drive$n"
+  printf 'export DISPLAY=%q WINEPREFIX=%q HOME=%q CLIPTEXT_SMALL_DRIVE=%q\n' \
+    "$DISPLAY" "$WINEPREFIX" "$HOME" "${CLIPTEXT_SMALL_DRIVE:-}" >"$CLIPTEXT_DESK_DIR/$n.env"
+  spec+="$([ "$n" = 0 ] || echo ,){\"id\": \"$n\", \"slots\": 1}"
+done
+echo "$spec]}]}" >"$CLIPTEXT_DESK_DIR/resources.json"
 
 log "running the tests under $("$WINELOADER" --version)"
 # A test that fails is run once more, so that one lost input event in a busy
@@ -25,7 +42,8 @@ log "running the tests under $("$WINELOADER" --version)"
 repeat=(--repeat until-pass:2)
 case " $* " in *" --repeat "*) repeat=() ;; esac  # the caller's own choice
 set +e
-ctest --test-dir "$BUILD/x86_64" --output-on-failure --timeout 300 "${repeat[@]}" "$@" \
+ctest --test-dir "$BUILD/x86_64" --output-on-failure --timeout 300 "${repeat[@]}" \
+      --resource-spec-file "$CLIPTEXT_DESK_DIR/resources.json" -j"$desks" "$@" \
   | tee "$LOGS/ctest.log"
 status=${PIPESTATUS[0]}
 set -e
