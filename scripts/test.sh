@@ -19,21 +19,32 @@ export CLIPTEXT_SMALL_DISPLAY=$DISPLAY CLIPTEXT_SMALL_ROOT=$BUILD/wine-small
 # Desks: each a prefix of its own on a 1920 x 1080 screen of its own, with
 # its own clipboard, pointer, keyboard focus and small drive. ctest gives each
 # test that drives Windows one desk (tests/on_desk.sh enters it), so tests on
-# different desks cannot meet, and most of a test's time is spent waiting on
-# the program rather than on the processors. The last one is left entered.
-desks=${CLIPTEXT_DESKS:-3}
+# different desks cannot meet. It also hands out turns on the processors: a
+# test that keeps them busy takes one of three (two processors, and most of
+# a test is spent waiting on the program), and a test that mostly waits on
+# the program's own clock (a notice that goes after 8 s) takes the one
+# waiting turn, beside them. tests/CMakeLists.txt says which test takes
+# which. The last desk is left entered.
+busy=3 waiting=1
+desks=$((busy + waiting))
 export CLIPTEXT_DESK_DIR=$BUILD/desks
 mkdir -p "$CLIPTEXT_DESK_DIR"
-spec='{"version": {"major": 1, "minor": 0}, "local": [{"desks": ['
+list=
 for n in $(seq 0 $((desks - 1))); do
   unset CLIPTEXT_SMALL_DRIVE
   enter_prefix "$BUILD/wine-desk$n" 1920x1080
   mount_small_drive "$BUILD/small-drive$n"
   printf 'export DISPLAY=%q WINEPREFIX=%q HOME=%q CLIPTEXT_SMALL_DRIVE=%q\n' \
     "$DISPLAY" "$WINEPREFIX" "$HOME" "${CLIPTEXT_SMALL_DRIVE:-}" >"$CLIPTEXT_DESK_DIR/$n.env"
-  spec+="$([ "$n" = 0 ] || echo ,){\"id\": \"$n\", \"slots\": 1}"
+  list+="${list:+, }{\"id\": \"$n\", \"slots\": 1}"
 done
-echo "$spec]}]}" >"$CLIPTEXT_DESK_DIR/resources.json"
+cat >"$CLIPTEXT_DESK_DIR/resources.json" <<EOF
+{"version": {"major": 1, "minor": 0}, "local": [{
+  "desks": [$list],
+  "busy": [{"id": "0", "slots": $busy}],
+  "waiting": [{"id": "0", "slots": $waiting}]
+}]}
+EOF
 
 log "running the tests under $("$WINELOADER" --version)"
 # A test that fails is run once more, so that one lost input event in a busy

@@ -150,6 +150,10 @@ TEST_F(HotKeyTest, WithDefineNameTickedItOpensTheInputBoxInFrontWithTheFocusInIt
 
         // Pressed again from another program: the same box comes back to the front.
         EXPECT_TRUE(foreign_.ComeToFront());
+        // Wine tells the program by an X event that the box lost the X focus;
+        // seen only after the box is back in front, it is taken for a loss of
+        // that, and the foreground goes to the desktop.
+        EXPECT_TRUE(app_->WaitForInputHandled(kLong));
         PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
         EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; })) << "the box stayed behind";
         EXPECT_EQ(TopWindowsOf(app_->Pid(), "#32770").size(), 1u);
@@ -159,7 +163,8 @@ TEST_F(HotKeyTest, WithDefineNameTickedItOpensTheInputBoxInFrontWithTheFocusInIt
 
         TypeText(L"热键命名");
         if (!WaitUntil([&] { return TextOf(entry) == "热键命名"; })) {
-            ADD_FAILURE() << "the typed name did not arrive in the box: '" << TextOf(entry) << "'";
+            ADD_FAILURE() << "the typed name did not arrive in the box: '" << TextOf(entry) << "'; in front: "
+                          << ClassOf(GetForegroundWindow());
             return false;
         }
         PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
