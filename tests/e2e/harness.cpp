@@ -1068,6 +1068,20 @@ bool Drag(const App& app, POINT from, int dx, int dy)
     return app.WaitForInputHandled(kClickWaitMs);
 }
 
+bool BringToFrontBy(const App& app, HWND window, const std::function<void()>& input)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        input();
+        const auto settled = [&] {
+            const HWND front = GetForegroundWindow();
+            return front == window || front == GetDesktopWindow();
+        };
+        if (!WaitUntil(settled, kClickWaitMs) || !app.WaitForInputHandled(kClickWaitMs)) return false;
+        if (GetForegroundWindow() != GetDesktopWindow()) break;
+    }
+    return GetForegroundWindow() == window;
+}
+
 }  // namespace e2e
 
 namespace e2e {

@@ -356,6 +356,13 @@ void MouseButton(DWORD flag);  // MOUSEEVENTF_LEFTDOWN etc., where the pointer i
 // A left-button drag from `from` by (dx, dy) in small steps, as a hand
 // moves; true once `app` has handled the release.
 bool Drag(const App& app, POINT from, int dx, int dy);
+// Gives `input` (a click, a hot key) that should bring `window` of `app` to
+// the front; true once it is there and `app` has handled what came with it.
+// Without a window manager each Wine process asks the X server for the X
+// focus itself, and a request of the window that was in front can land after
+// the program's own: Wine then hands the foreground to the desktop. A user
+// would do it again, and so does this, once, only in that case.
+bool BringToFrontBy(const App& app, HWND window, const std::function<void()>& input);
 
 }  // namespace e2e
 

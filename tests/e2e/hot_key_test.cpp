@@ -154,8 +154,8 @@ TEST_F(HotKeyTest, WithDefineNameTickedItOpensTheInputBoxInFrontWithTheFocusInIt
         // seen only after the box is back in front, it is taken for a loss of
         // that, and the foreground goes to the desktop.
         EXPECT_TRUE(app_->WaitForInputHandled(kLong));
-        PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
-        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; })) << "the box stayed behind";
+        EXPECT_TRUE(BringToFrontBy(*app_, box, [] { PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey); }))
+            << "the box stayed behind";
         EXPECT_EQ(TopWindowsOf(app_->Pid(), "#32770").size(), 1u);
         // The box is in front before its activation has given the focus back
         // to its box; keys typed in between would go to the dialog itself.

@@ -457,8 +457,8 @@ TEST_F(MainWindowTest, FocusReturnsToItsControlWhenTheWindowIsActivatedAgain)
 
         // A click on the green background activates the window again.
         const POINT back = OnScreen(Main(), kBackground.x, kBackground.y);
-        ClickAt(back.x, back.y);
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == Main(); }, kSlow));
+        ASSERT_TRUE(BringToFrontBy(*app_, Main(), [&] { ClickAt(back.x, back.y); }))
+            << "a click on the background did not activate the window";
         EXPECT_TRUE(WaitForFocusOn(target));
     }
 }
