@@ -1115,12 +1115,22 @@ std::vector<HWND> NoticesOf(DWORD pid) { return TopWindowsOf(pid, kNoticeClass);
 
 HWND WaitForNotice(DWORD pid, DWORD timeoutMs) { return WaitForTopWindow(pid, kNoticeClass, nullptr, timeoutMs); }
 
+namespace {
+// Wine asks the X server for the focus as well when a window of this thread
+// is activated, in a request that waits in the thread's queue to the X
+// server until the thread next waits. Sent only after the program has taken
+// the foreground, it moved the X focus away from the program, and Wine then
+// gave the foreground to the desktop. A wait of no time sends it now.
+void SendQueuedXRequests() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT); }
+}  // namespace
+
 ForeignWindow::ForeignWindow()
     : window_(CreateWindowExA(0, "STATIC", "e2e foreground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320, 120,
                               nullptr, nullptr, nullptr, nullptr)),
       box_(CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 280, 24,
                            window_, nullptr, nullptr, nullptr))
 {
+    SendQueuedXRequests();  // shown, it is activated
 }
 
 ForeignWindow::~ForeignWindow() { DestroyWindow(window_); }
@@ -1132,12 +1142,7 @@ bool ForeignWindow::ComeToFront()
         if (GetFocus() != box_) SetFocus(box_);
         return HasTheFocus();
     });
-    // Wine asks the X server for the focus as well, in a request that waits
-    // in this thread's queue to the X server until the thread next waits.
-    // Sent only after the program has taken the foreground back, it moved
-    // the X focus away from the program, and Wine then gave the foreground
-    // to the desktop. A wait of no time sends it now.
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+    SendQueuedXRequests();
     return inFront;
 }
 
