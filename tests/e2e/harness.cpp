@@ -155,8 +155,14 @@ std::string FreshProgramFolder(const std::string& name)
     const std::string folder = "C:\\e2e\\" + name;
     MakeFolder(folder);
     EmptyFolder(folder);
-    for (const char* exe : {"ClipToText.exe", "fatal_probe.exe"})
-        CopyFileA((OwnFolder() + "\\" + exe).c_str(), (folder + "\\" + exe).c_str(), FALSE);
+    // The program an earlier test started from here may still be going away
+    // with its file open: Wine then deletes that file only once it is closed,
+    // and refuses a new one of that name until then.
+    for (const char* exe : {"ClipToText.exe", "fatal_probe.exe"}) {
+        const std::string from = OwnFolder() + "\\" + exe, to = folder + "\\" + exe;
+        if (!WaitUntil([&] { return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0; }, 10000))
+            throw std::runtime_error("cannot copy " + from + " to " + to);
+    }
     return folder;
 }
 
@@ -665,7 +671,7 @@ Process::Process(const std::string& exe, const std::string& arguments)
     std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
     if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, "C:\\", &startup,
                         &info_))
-        throw std::runtime_error("cannot start " + exe);
+        throw std::runtime_error("cannot start " + exe + " (error " + std::to_string(GetLastError()) + ")");
 }
 
 Process::~Process()
