@@ -1076,6 +1076,10 @@ bool Drag(const App& app, POINT from, int dx, int dy)
 
 bool BringToFrontBy(const App& app, HWND window, const std::function<void()>& input)
 {
+    // Wine tells the program by an X event that it lost the X focus to the
+    // window in front; handled only after the program is back in front, it
+    // is taken for a loss of that. So the program handles it first.
+    if (!app.WaitForInputHandled(kClickWaitMs)) return false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         input();
         const auto settled = [&] {

@@ -357,7 +357,8 @@ void MouseButton(DWORD flag);  // MOUSEEVENTF_LEFTDOWN etc., where the pointer i
 // moves; true once `app` has handled the release.
 bool Drag(const App& app, POINT from, int dx, int dy);
 // Gives `input` (a click, a hot key) that should bring `window` of `app` to
-// the front; true once it is there and `app` has handled what came with it.
+// the front, once `app` has handled what it was sent before; true once it is
+// there and `app` has handled what came with it.
 // Without a window manager each Wine process asks the X server for the X
 // focus itself, and a request of the window that was in front can land after
 // the program's own: Wine then hands the foreground to the desktop. A user

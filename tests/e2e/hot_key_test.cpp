@@ -150,10 +150,6 @@ TEST_F(HotKeyTest, WithDefineNameTickedItOpensTheInputBoxInFrontWithTheFocusInIt
 
         // Pressed again from another program: the same box comes back to the front.
         EXPECT_TRUE(foreign_.ComeToFront());
-        // Wine tells the program by an X event that the box lost the X focus;
-        // seen only after the box is back in front, it is taken for a loss of
-        // that, and the foreground goes to the desktop.
-        EXPECT_TRUE(app_->WaitForInputHandled(kLong));
         EXPECT_TRUE(BringToFrontBy(*app_, box, [] { PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey); }))
             << "the box stayed behind";
         EXPECT_EQ(TopWindowsOf(app_->Pid(), "#32770").size(), 1u);

@@ -450,10 +450,6 @@ TEST_F(MainWindowTest, FocusReturnsToItsControlWhenTheWindowIsActivatedAgain)
         ASSERT_TRUE(other.ComeToFront());
         ASSERT_TRUE(WaitUntil([&] { return FocusOf(app_->Pid()) != Child(target); }, kSlow))
             << "the program kept the focus";
-        // Wine tells the program by an X event that it lost the X focus; seen
-        // only after the click, it is taken for the loss of the activation the
-        // click brought, and the foreground goes to the desktop.
-        ASSERT_TRUE(app_->WaitForInputHandled(kSlow));
 
         // A click on the green background activates the window again.
         const POINT back = OnScreen(Main(), kBackground.x, kBackground.y);
