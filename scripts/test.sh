@@ -11,31 +11,36 @@ ensure_locale zh_CN.UTF-8 en_US.UTF-8 zh_TW.UTF-8
 build_target i686 -DCLIPTEXT_TESTS=OFF -DCLIPTEXT_WERROR=ON
 build_target x86_64 -DCLIPTEXT_TESTS=ON -DCLIPTEXT_WERROR=ON
 
-# A prefix on a 1024 x 768 screen for the placement tests, which
-# tests/in_small_screen.sh enters.
-enter_prefix "$BUILD/wine-small" 1024x768
-export CLIPTEXT_SMALL_DISPLAY=$DISPLAY CLIPTEXT_SMALL_ROOT=$BUILD/wine-small
-
-# Desks: each a prefix of its own on a 1920 x 1080 screen of its own, with
-# its own clipboard, pointer, keyboard focus and small drive. ctest gives each
-# test that drives Windows one desk (tests/on_desk.sh enters it), so tests on
-# different desks cannot meet. It also hands out turns on the processors: a
-# test that keeps them busy takes one of three (two processors, and most of
-# a test is spent waiting on the program), and a test that mostly waits on
-# the program's own clock (a notice that goes after 8 s) takes the one
-# waiting turn, beside them. tests/CMakeLists.txt says which test takes
-# which. The last desk is left entered.
-busy=3 waiting=1
-desks=$((busy + waiting))
+# A desk is a prefix of its own with a screen of its own: its clipboard,
+# pointer, keyboard focus, desktop folder and small drive are its own.
+# write_desk NAME records the one just entered under NAME, by which
+# tests/on_desk.sh enters it again.
 export CLIPTEXT_DESK_DIR=$BUILD/desks
 mkdir -p "$CLIPTEXT_DESK_DIR"
+write_desk() {
+  printf 'export DISPLAY=%q WINEPREFIX=%q HOME=%q CLIPTEXT_SMALL_DRIVE=%q\n' \
+    "$DISPLAY" "$WINEPREFIX" "$HOME" "${CLIPTEXT_SMALL_DRIVE:-}" >"$CLIPTEXT_DESK_DIR/$1.env"
+}
+
+# One on a 1024 x 768 screen for the placement tests.
+enter_prefix "$BUILD/wine-small" 1024x768
+write_desk small
+
+# The desks ctest gives each test that drives Windows, on 1920 x 1080
+# screens, so tests on different desks cannot meet. It also hands out turns
+# on the processors: a test that keeps them busy takes one of three (two
+# processors, and most of a test is spent waiting on the program), and a
+# test that mostly waits on the program's own clock (a notice that goes
+# after 8 s) takes the one waiting turn, beside them. tests/CMakeLists.txt
+# says which test takes which. The last desk is left entered.
+busy=3 waiting=1
+desks=$((busy + waiting))
 list=
 for n in $(seq 0 $((desks - 1))); do
   unset CLIPTEXT_SMALL_DRIVE
   enter_prefix "$BUILD/wine-desk$n" 1920x1080
   mount_small_drive "$BUILD/small-drive$n"
-  printf 'export DISPLAY=%q WINEPREFIX=%q HOME=%q CLIPTEXT_SMALL_DRIVE=%q\n' \
-    "$DISPLAY" "$WINEPREFIX" "$HOME" "${CLIPTEXT_SMALL_DRIVE:-}" >"$CLIPTEXT_DESK_DIR/$n.env"
+  write_desk "$n"
   list+="${list:+, }{\"id\": \"$n\", \"slots\": 1}"
 done
 cat >"$CLIPTEXT_DESK_DIR/resources.json" <<EOF

@@ -1,11 +1,14 @@
 #!/bin/sh
-# Runs a Windows test program under Wine on the desk ctest gave it (see
-# scripts/test.sh): that desk's prefix, display, desktop folder and small
-# drive. Without a desk (ctest run by hand) it runs where the caller is.
+# Runs a Windows test program under Wine on a desk (see scripts/test.sh):
+# that desk's prefix, display, desktop folder and small drive. The desk is
+# the one ctest gave ("id:N,slots:1"), or else the one CLIPTEXT_DESK names;
+# without either (ctest run by hand) it runs where the caller is.
 desk=${CTEST_RESOURCE_GROUP_0_DESKS:-}
+desk=${desk#id:}
+desk=${desk%%,*}
+desk=${desk:-${CLIPTEXT_DESK:-}}
 if [ -n "$desk" ]; then
-  desk=${desk#id:}
-  . "${CLIPTEXT_DESK_DIR:?run the tests through scripts/test.sh}/${desk%%,*}.env"
+  . "${CLIPTEXT_DESK_DIR:?run the tests through scripts/test.sh}/$desk.env"
   [ -n "$CLIPTEXT_SMALL_DRIVE" ] || unset CLIPTEXT_SMALL_DRIVE
 fi
 exec "${WINELOADER:-wine}" "$@"
