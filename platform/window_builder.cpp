@@ -39,18 +39,19 @@ HFONT MakeControlFont(const ProgramWindow& w, const FontSpec& spec)
 void PlaceControl(const ProgramWindow& w, HWND control, const ControlLayout& c)
 {
     SetWindowPos(control, nullptr, w.Scaled(c.left), w.Scaled(c.top), w.Scaled(c.width), w.Scaled(c.height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 // Gives every control its font for the window's DPI, then deletes the fonts
-// made for the DPI before, which no control uses any more.
+// made for the DPI before, which no control uses any more. The controls are
+// not drawn here: they are hidden yet, or the caller draws the window once.
 void ReplaceFonts(ProgramWindow& w)
 {
     std::vector<HFONT> fonts;
     for (std::size_t i = 0; i < w.controls.size(); ++i) {
         const HFONT font = MakeControlFont(w, w.layout->controls[i].font);
         if (font) fonts.push_back(font);
-        if (w.controls[i]) SendMessageA(w.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (w.controls[i]) SendMessageA(w.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     for (HFONT old : w.fonts) DeleteObject(old);
     w.fonts = std::move(fonts);
@@ -140,9 +141,11 @@ void LayOutForDpi(ProgramWindow& w, UINT dpi, const RECT& suggested)
 {
     w.dpi = dpi;
     SetWindowPos(w.hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     for (std::size_t i = 0; i < w.controls.size(); ++i)
         if (w.controls[i]) PlaceControl(w, w.controls[i], w.layout->controls[i]);
     ReplaceFonts(w);
-    InvalidateRect(w.hwnd, nullptr, TRUE);
+    // Moved, sized and given their fonts undrawn, the window and its controls
+    // are drawn once, at the new DPI only.
+    RedrawWindow(w.hwnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

@@ -121,7 +121,7 @@ void RememberPlaces(HWND dialog, InputBoxState& state)
 void FollowDpiChange(HWND dialog, InputBoxState& state, UINT dpi, const RECT& suggested)
 {
     SetWindowPos(dialog, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     const auto scaled = [&](LONG value) { return MulDiv(value, static_cast<int>(dpi), static_cast<int>(state.openedAtDpi)); };
     LOGFONTA lf{};
     lf.lfHeight = -MulDiv(kPointSize, static_cast<int>(dpi), 72);
@@ -133,11 +133,13 @@ void FollowDpiChange(HWND dialog, InputBoxState& state, UINT dpi, const RECT& su
         const HWND control = GetDlgItem(dialog, kItems[i].id);
         const RECT& r = state.openedPlaces[i];
         SetWindowPos(control, nullptr, scaled(r.left), scaled(r.top), scaled(r.right - r.left),
-                     scaled(r.bottom - r.top), SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+                     scaled(r.bottom - r.top), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     if (state.font) DeleteObject(state.font);
     state.font = font;
+    // Drawn once, when everything has its new place and font.
+    RedrawWindow(dialog, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -364,10 +364,23 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledLayout, ::testing::Values(96u, 120u, 144u
 
 // --- moving between monitors ------------------------------------------------
 
-// The window follows a change to each DPI and back; after many, the program
-// holds no more fonts than after the first round.
+// The window follows a change to each DPI and back, and is drawn at its new
+// size; after many, the program holds no more fonts than after the first round.
 class DpiChange : public ScaledProgram {
 protected:
+    // Once the program has drawn what the change left to draw, the client
+    // area's bottom corners, where no control lies, show `background`: a
+    // window that grew without being drawn again shows nothing there.
+    static void ExpectCornersDrawn(HWND window, COLORREF background)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return !GetUpdateRect(window, nullptr, FALSE); }, kSlow)) << "never drawn";
+        const ScreenShot shot(window);
+        for (const int x : {1, shot.Width() - 2}) {
+            EXPECT_EQ(shot.At(x, shot.Height() - 2), background)
+                << "at (" << x << "," << shot.Height() - 2 << ") of " << shot.Width() << " x " << shot.Height();
+        }
+    }
+
     // Moves `window` to `dpi` with a suggested rectangle of `size` at (100, 120);
     // the window takes it.
     const FontReport& MoveTo(HWND window, UINT dpi, SIZE size)
@@ -404,6 +417,7 @@ TEST_P(DpiChange, MainAndSettingsWindowsFollowAndFreeTheirOldFonts)
                 if (round > 0) continue;
                 ExpectControlsAt(w.hwnd, report, w.layout, w.count, to);
                 ExpectIconsFor(report, to);
+                if (w.hwnd == app_->Main()) ExpectCornersDrawn(w.hwnd, kGreen);
             }
         }
         if (round == 0) afterFirstRound = Fonts(app_->Main()).fontHandles;
@@ -438,6 +452,7 @@ TEST_P(DpiChange, InputBoxFollowsAndFreesItsOldFonts)
                 EXPECT_TRUE(SameRect(actual, expected)) << Describe(actual) << " instead of " << Describe(expected);
                 EXPECT_EQ(report.controls[i].font.lfHeight, InputBoxFontHeight(to));
             }
+            ExpectCornersDrawn(box, GetSysColor(COLOR_BTNFACE));
         }
         if (round == 0) afterFirstRound = Fonts(box).fontHandles;
     }
