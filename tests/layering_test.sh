@@ -7,45 +7,56 @@
 set -eu
 cd "$1"
 failed=0
+folders="app ui capture config platform"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-# may_include FOLDER: the folders FOLDER's sources may include.
-may_include() {
-  case $1 in
-    app) echo "app ui capture config platform" ;;
-    ui) echo "ui capture config platform" ;;
-    capture) echo "capture config platform" ;;
-    config) echo "config platform" ;;
-    platform) echo "platform" ;;
-  esac
-}
-
-for folder in app ui capture config platform; do
-  allowed=$(may_include "$folder")
+# One pass over every source: an arrow to a folder the file may not use is
+# named at once; the arrows between modules of one folder go to a file of
+# that folder's edges, for tsort, which names a cycle if there is one.
+for folder in $folders; do
   for file in "$folder"/*.h "$folder"/*.cpp; do
-    [ -f "$file" ] || continue
-    for used in $(sed -n 's|^#include "\([a-z_]*\)/.*|\1|p' "$file" | sort -u); do
-      case " $allowed " in
-        *" $used "*) ;;
-        *) echo "FAIL: $file includes from $used/"; failed=1 ;;
-      esac
-    done
+    if [ -f "$file" ]; then echo "$file"; fi
   done
+done | awk -v work="$work" '
+  BEGIN {
+    allowed["app"] = " app ui capture config platform "
+    allowed["ui"] = " ui capture config platform "
+    allowed["capture"] = " capture config platform "
+    allowed["config"] = " config platform "
+    allowed["platform"] = " platform "
+  }
+  {
+    file = $0
+    split(file, part, "/"); folder = part[1]
+    module = part[2]; sub(/\.[a-z]*$/, "", module)
+    edges = work "/" folder
+    print module, module >> edges
+    while ((getline line < file) > 0) {
+      if (line !~ /^#include "[a-z_]*\//) continue
+      used = line; sub(/^#include "/, "", used); sub(/\/.*/, "", used)
+      if (index(allowed[folder], " " used " ") == 0) {
+        if (!((file, used) in told)) print "FAIL: " file " includes from " used "/"
+        told[file, used] = 1
+      } else if (used == folder) {
+        to = line; sub(/^#include "[a-z_]*\//, "", to); sub(/\.h".*/, "", to)
+        if (to != module) print module, to >> edges
+      }
+    }
+    close(file)
+  }' >"$work/arrows"
+if [ -s "$work/arrows" ]; then
+  cat "$work/arrows"
+  failed=1
+fi
 
-  # Module edges within the folder, for tsort, which names a cycle if there is one.
-  edges=$(for file in "$folder"/*.h "$folder"/*.cpp; do
-            [ -f "$file" ] || continue
-            from=$(basename "$file" | sed 's/\.[a-z]*$//')
-            echo "$from $from"
-            sed -n "s|^#include \"$folder/\\([a-z_0-9]*\\)\\.h\".*|\\1|p" "$file" | while read -r to; do
-              [ "$to" = "$from" ] || echo "$from $to"
-            done
-          done)
-  if ! echo "$edges" | tsort >/dev/null 2>"${TMPDIR:-/tmp}/tsort.$$"; then
+for folder in $folders; do
+  [ -f "$work/$folder" ] || continue
+  if ! tsort <"$work/$folder" >/dev/null 2>"$work/cycle"; then
     echo "FAIL: the modules of $folder/ include each other:"
-    sed 's/^tsort: /  /' "${TMPDIR:-/tmp}/tsort.$$"
+    sed 's/^tsort: \(-: \)\{0,1\}/  /' "$work/cycle"
     failed=1
   fi
-  rm -f "${TMPDIR:-/tmp}/tsort.$$"
 done
 
 [ "$failed" = 0 ] && echo "every include runs one way: app -> ui -> capture, config -> platform"
