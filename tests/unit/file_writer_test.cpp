@@ -46,9 +46,11 @@ using Names = std::vector<std::string>;
 
 // --- exact bytes --------------------------------------------------------------
 
+// The bytes are made by the case that writes them: made here, every
+// megabyte would be copied into each case as the suite starts.
 struct BytesCase {
     const char* label;
-    std::string bytes;
+    std::string (*make)();
 };
 void PrintTo(const BytesCase& row, std::ostream* os) { *os << row.label; }
 
@@ -56,15 +58,17 @@ class ExactBytes : public FileWriter, public testing::WithParamInterface<BytesCa
 
 TEST_P(ExactBytes, NewFileHoldsThem)
 {
-    ASSERT_TRUE(WriteBytesToFile(Target(), View(GetParam().bytes)));
-    EXPECT_TRUE(Read(Target()) == GetParam().bytes) << "the file holds other bytes";
+    const std::string bytes = GetParam().make();
+    ASSERT_TRUE(WriteBytesToFile(Target(), View(bytes)));
+    EXPECT_TRUE(Read(Target()) == bytes) << "the file holds other bytes";
     EXPECT_EQ(NamesIn(folder_), Names{kName});
 }
 
 TEST_P(ExactBytes, NewFileMadeOnlyWhereNoneWasHoldsThem)
 {
-    ASSERT_TRUE(WriteBytesToNewFile(Target(), View(GetParam().bytes)));
-    EXPECT_TRUE(Read(Target()) == GetParam().bytes) << "the file holds other bytes";
+    const std::string bytes = GetParam().make();
+    ASSERT_TRUE(WriteBytesToNewFile(Target(), View(bytes)));
+    EXPECT_TRUE(Read(Target()) == bytes) << "the file holds other bytes";
     EXPECT_EQ(NamesIn(folder_), Names{kName});
 }
 
@@ -72,18 +76,20 @@ TEST_P(ExactBytes, NewFileMadeOnlyWhereNoneWasHoldsThem)
 // may stay.
 TEST_P(ExactBytes, ReplacedFileHoldsThemAndNothingOfTheOld)
 {
+    const std::string bytes = GetParam().make();
     ASSERT_TRUE(Put(Target(), Pattern(2 * kMegabyte + 3, 99)));
-    ASSERT_TRUE(WriteBytesToFile(Target(), View(GetParam().bytes)));
-    EXPECT_TRUE(Read(Target()) == GetParam().bytes) << "the file holds other bytes";
+    ASSERT_TRUE(WriteBytesToFile(Target(), View(bytes)));
+    EXPECT_TRUE(Read(Target()) == bytes) << "the file holds other bytes";
     EXPECT_EQ(NamesIn(folder_), Names{kName}) << "a temporary file was left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ExactBytes,
-    testing::Values(BytesCase{"Empty", ""}, BytesCase{"ChineseText", kNew},
-                    BytesCase{"EveryByteValue", Pattern(512, 0)}, BytesCase{"OnePiece", Pattern(kMegabyte, 1)},
-                    BytesCase{"OnePieceAndOneByte", Pattern(kMegabyte + 1, 2)},
-                    BytesCase{"ThreePiecesAndSome", Pattern(3 * kMegabyte + 17, 3)}),
+    testing::Values(BytesCase{"Empty", [] { return std::string(); }}, BytesCase{"ChineseText", [] { return kNew; }},
+                    BytesCase{"EveryByteValue", [] { return Pattern(512, 0); }},
+                    BytesCase{"OnePiece", [] { return Pattern(kMegabyte, 1); }},
+                    BytesCase{"OnePieceAndOneByte", [] { return Pattern(kMegabyte + 1, 2); }},
+                    BytesCase{"ThreePiecesAndSome", [] { return Pattern(3 * kMegabyte + 17, 3); }}),
     [](const testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.label); });
 
 // --- the rename where ReplaceFileA refuses ------------------------------------

@@ -87,33 +87,39 @@ struct WalkCase {
 };
 void PrintTo(const WalkCase& row, std::ostream* os) { *os << row.label; }
 
-class TakenNames : public CopyWalk, public testing::WithParamInterface<WalkCase> {};
+class WalkingCopies : public CopyWalk {
+protected:
+    // Puts what `c` says under the copies' names, saves its text and checks
+    // where it went and that nothing else changed.
+    void Walk(const WalkCase& c)
+    {
+        std::vector<std::string> names;
+        for (const Taken& t : c.taken) {
+            if (t.bytes == kFolder) {
+                ASSERT_TRUE(CreateDirectoryA(Copy(t.copy).c_str(), nullptr));
+            } else {
+                ASSERT_TRUE(Put(Copy(t.copy), t.bytes));
+            }
+            names.push_back(Name(t.copy));
+        }
+        EXPECT_EQ(SaveAsNewCopy(stem_, View(c.text)), c.expected);
+        if (c.expected.outcome == CopySave::Written) {
+            EXPECT_TRUE(Read(Copy(c.expected.copy)) == c.text) << "copy " << c.expected.copy << " holds other bytes";
+            names.push_back(Name(c.expected.copy));
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(NamesIn(folder_), names);
+        for (const Taken& t : c.taken) {
+            if (t.bytes != kFolder) {
+                EXPECT_TRUE(Read(Copy(t.copy)) == t.bytes) << "copy " << t.copy << " changed";
+            }
+        }
+    }
+};
 
-TEST_P(TakenNames, TextGoesToTheFirstFreeCopyUnlessOneBeforeHoldsIt)
-{
-    const WalkCase& c = GetParam();
-    std::vector<std::string> names;
-    for (const Taken& t : c.taken) {
-        if (t.bytes == kFolder) {
-            ASSERT_TRUE(CreateDirectoryA(Copy(t.copy).c_str(), nullptr));
-        } else {
-            ASSERT_TRUE(Put(Copy(t.copy), t.bytes));
-        }
-        names.push_back(Name(t.copy));
-    }
-    EXPECT_EQ(SaveAsNewCopy(stem_, View(c.text)), c.expected);
-    if (c.expected.outcome == CopySave::Written) {
-        EXPECT_TRUE(Read(Copy(c.expected.copy)) == c.text) << "copy " << c.expected.copy << " holds other bytes";
-        names.push_back(Name(c.expected.copy));
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(NamesIn(folder_), names);
-    for (const Taken& t : c.taken) {
-        if (t.bytes != kFolder) {
-            EXPECT_TRUE(Read(Copy(t.copy)) == t.bytes) << "copy " << t.copy << " changed";
-        }
-    }
-}
+class TakenNames : public WalkingCopies, public testing::WithParamInterface<WalkCase> {};
+
+TEST_P(TakenNames, TextGoesToTheFirstFreeCopyUnlessOneBeforeHoldsIt) { Walk(GetParam()); }
 
 // A text longer than the pieces compared at a time, and one differing from it
 // only in its last byte.
@@ -148,11 +154,33 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"FreeCopyTwoBeforeCopyThree", {{1, kOther}, {3, kText}}, kText, {CopySave::Written, 2}},
         WalkCase{"FolderOfTheName", {{1, kFolder}}, kText, {CopySave::Written, 2}},
         WalkCase{"EmptyTextAfterOtherBytes", {{1, kOther}}, "", {CopySave::Written, 2}},
-        WalkCase{"EmptyTextOnAnEmptyFile", {{1, ""}}, "", {CopySave::AlreadySaved, 1}},
-        WalkCase{"LongTextDifferingInTheLastByte", {{1, LongText('!')}}, LongText('z'), {CopySave::Written, 2}},
-        WalkCase{"LongTextAlreadyInCopyTwo", {{1, LongText('!')}, {2, LongText('z')}}, LongText('z'),
-                 {CopySave::AlreadySaved, 2}}),
+        WalkCase{"EmptyTextOnAnEmptyFile", {{1, ""}}, "", {CopySave::AlreadySaved, 1}}),
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.label); });
+
+// The long cases make their texts when they run: made in the table, their
+// megabytes would be copied into every case as the suite starts.
+struct LongWalkCase {
+    const char* label;
+    WalkCase (*make)();
+};
+void PrintTo(const LongWalkCase& row, std::ostream* os) { *os << row.label; }
+
+class LongTakenNames : public WalkingCopies, public testing::WithParamInterface<LongWalkCase> {};
+
+TEST_P(LongTakenNames, TextGoesToTheFirstFreeCopyUnlessOneBeforeHoldsIt) { Walk(GetParam().make()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Walk, LongTakenNames,
+    testing::Values(LongWalkCase{"LongTextDifferingInTheLastByte",
+                                 [] {
+                                     return WalkCase{"", {{1, LongText('!')}}, LongText('z'), {CopySave::Written, 2}};
+                                 }},
+                    LongWalkCase{"LongTextAlreadyInCopyTwo",
+                                 [] {
+                                     return WalkCase{"", {{1, LongText('!')}, {2, LongText('z')}}, LongText('z'),
+                                                     {CopySave::AlreadySaved, 2}};
+                                 }}),
+    [](const testing::TestParamInfo<LongWalkCase>& info) { return std::string(info.param.label); });
 
 TEST_F(CopyWalk, NameHoldingTheTextIsNotWrittenAgain)
 {
