@@ -274,7 +274,7 @@ std::optional<double> TimeCopiedSave(const std::string& desktop, std::string tex
     EmptyFolder(desktop);
     const std::string mark = std::to_string(run);
     text.replace(0, mark.size(), mark);
-    if (!PutOnClipboard({{CF_TEXT, AnsiData(text)}})) return std::nullopt;
+    if (!PutTextOnClipboard(text)) return std::nullopt;
     const double start = NowMs();
     const bool complete =
         WaitUntil([&] { return CompleteFileIn(desktop, ".txt", text.size()); }, kSaveTimeoutMs, kPollMs);

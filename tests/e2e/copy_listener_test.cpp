@@ -114,7 +114,7 @@ protected:
 
     bool CopyTextAndSave(const Bytes& text)
     {
-        return CopyAndSave(text, [&] { return PutOnClipboard({{CF_TEXT, AnsiData(text)}}); });
+        return CopyAndSave(text, [&] { return PutTextOnClipboard(text); });
     }
 
     bool MarkShown() const { return ScreenShot(app_->Main()).At(kMarkCentre.x, kMarkCentre.y) == kWhite; }
@@ -249,7 +249,7 @@ TEST_F(CopyListener, SwitchingKeepsEveryOtherLineOfSetDat)
     EXPECT_EQ(SetDat(), "[First]\r\na=1\r\n[Set]\r\nHH=C:\\e2e\\cl_setdat\r\nX=2\r\nSaveEveryCopy=1\r\n[Last]\r\nb=4\r\n");
     // The folder of key HH is still the one saved into.
     const Bytes text = "存进设置的文件夹";
-    ASSERT_TRUE(PutOnClipboard({{CF_TEXT, AnsiData(text)}}));
+    ASSERT_TRUE(PutTextOnClipboard(text));
     EXPECT_TRUE(WaitUntil([&] { return CompleteFileIn(folder_, ".txt", text.size()); }, kSlow));
     EXPECT_TRUE(FileNamesIn(desktop_).empty());
 }
@@ -300,7 +300,7 @@ void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.label; }
 
 std::function<bool()> Text936(const Bytes& text)
 {
-    return [=] { return PutOnClipboard({{CF_TEXT, AnsiData(text)}}); };
+    return [=] { return PutTextOnClipboard(text); };
 }
 
 std::function<bool()> Unicode(const std::wstring& text)
@@ -315,7 +315,7 @@ bool BurstOfThree()
 {
     ULONGLONG last = GetTickCount64();
     for (const char* text : {"一", "二", "三"}) {
-        if (!PutOnClipboard({{CF_TEXT, AnsiData(text)}})) return false;
+        if (!PutTextOnClipboard(text)) return false;
         const ULONGLONG now = GetTickCount64();
         if (now - last > 40) {
             ADD_FAILURE() << "the test took " << now - last << " ms between two puts of one burst";
@@ -392,7 +392,7 @@ TEST_F(CopyListener, TwentyCopies150MsApartMakeTwentyFiles)
     std::multiset<Bytes> texts;
     for (int i = 1; i <= 20; ++i) {
         const Bytes text = "第" + std::to_string(i) + "段摘录";
-        ASSERT_TRUE(PutOnClipboard({{CF_TEXT, AnsiData(text)}}));
+        ASSERT_TRUE(PutTextOnClipboard(text));
         texts.insert(text);
         PauseBetweenCopies(kCopyGapMs);
     }
@@ -435,13 +435,9 @@ TEST_F(CopyListener, SixtyFourMegabytesAreSavedWholeAndTheWindowAnswersAfterward
 {
     const Bytes text = LinesOfText(64u << 20);
     ASSERT_NO_FATAL_FAILURE(Start("cl_large", true));
+    // The save's watch reads the new file and compares it with the text.
     ASSERT_TRUE(CopyTextAndSave(text));
-    const std::vector<std::string> files = FileNamesIn(desktop_);
-    ASSERT_EQ(files.size(), 1u);
-    const std::optional<Bytes> saved = ReadFileBytes(desktop_ + files[0]);
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->size(), text.size());
-    EXPECT_TRUE(*saved == text) << "the content differs";
+    EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
     EXPECT_TRUE(app_->Answers());
     PauseBetweenCopies(kCopyGapMs);
     EXPECT_TRUE(CopyTextAndSave("大段之后的一小段"));

@@ -560,10 +560,18 @@ bool PutBigText()
     return true;
 }
 
-Bytes ClipText() { return kClipText; }
-Bytes EmptyFile() { return Bytes(); }
-Bytes BeforeTheZero() { return "before"; }
-Bytes Big() { return BigText(); }
+// What the file must hold; kept, since the largest is 64 MB.
+const Bytes& ClipText() { return kClipText; }
+const Bytes& EmptyFile()
+{
+    static const Bytes empty;
+    return empty;
+}
+const Bytes& BeforeTheZero()
+{
+    static const Bytes before = "before";
+    return before;
+}
 
 // Brief: held for 100 ms from a click that saves under the time, shorter
 // than the program's retries. Long: held for 1.5 s from the moment the
@@ -575,7 +583,7 @@ struct ClipboardRow {
     bool (*fill)();      // puts something on the clipboard
     Hold hold;
     bool existing;       // a file of the typed name exists beforehand
-    Bytes (*expected)();  // the saved file; null means no file written
+    const Bytes& (*expected)();  // the saved file; null means no file written
 };
 const ClipboardRow kClipboardRows[] = {
     {"held by another program for 100 ms", PutText, Hold::Brief, false, ClipText},
@@ -586,7 +594,7 @@ const ClipboardRow kClipboardRows[] = {
     {"only a picture (CF_BITMAP)", PutPictureAsBitmap, Hold::None, false, EmptyFile},
     {"only copied files (CF_HDROP)", PutCopiedFiles, Hold::None, false, EmptyFile},
     {"text with a zero byte", PutTextWithZero, Hold::None, false, BeforeTheZero},
-    {"64 MB of text", PutBigText, Hold::None, false, Big},
+    {"64 MB of text", PutBigText, Hold::None, false, BigText},
 };
 
 class Clipboard : public FaultGroup<ClipboardRow> {
@@ -616,8 +624,8 @@ TEST_P(Clipboard, SurvivesAndLosesNothing)
         ASSERT_TRUE(WriteFileBytes(path, old));
     }
     ASSERT_TRUE(c.fill()) << "could not fill the clipboard";
-    const std::optional<Bytes> expected = c.expected ? std::optional<Bytes>(c.expected()) : std::nullopt;
-    const Bytes saved = expected.value_or(kClipText);
+    const Bytes* expected = c.expected ? &c.expected() : nullptr;
+    const Bytes& saved = expected ? *expected : kClipText;
     std::string note;
     bool timely = true;
     if (c.hold == Hold::Brief) {

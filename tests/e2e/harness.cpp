@@ -380,11 +380,14 @@ HWND ClipboardWindow()
     return window;
 }
 
-HGLOBAL GlobalCopy(const Bytes& bytes)
+// `bytes` and `zeros` zero bytes after them.
+HGLOBAL GlobalCopy(const Bytes& bytes, std::size_t zeros = 0)
 {
-    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::max<std::size_t>(bytes.size(), 1));
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::max<std::size_t>(bytes.size() + zeros, 1));
     if (!block) return nullptr;
-    memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    char* copy = static_cast<char*>(GlobalLock(block));
+    memcpy(copy, bytes.data(), bytes.size());
+    memset(copy + bytes.size(), 0, zeros);
     GlobalUnlock(block);
     return block;
 }
@@ -415,6 +418,11 @@ bool PutOnClipboard(const std::vector<ClipboardItem>& items)
         for (const ClipboardItem& item : items) all = SetClipboardData(item.format, GlobalCopy(item.data)) && all;
         return all;
     });
+}
+
+bool PutTextOnClipboard(const Bytes& text, UINT format)
+{
+    return FillClipboard([&] { return SetClipboardData(format, GlobalCopy(text, 1)) != nullptr; });
 }
 
 bool PutPictureAsBitmap()
@@ -475,7 +483,7 @@ bool PutCopiedFiles()
 
 void SetClipboardBytes(const Bytes& bytes, UINT format)
 {
-    if (!PutOnClipboard({{format, AnsiData(bytes)}})) throw std::runtime_error("cannot fill the clipboard");
+    if (!PutTextOnClipboard(bytes, format)) throw std::runtime_error("cannot fill the clipboard");
 }
 
 void SetClipboardUnicode(const std::wstring& text)

@@ -137,6 +137,9 @@ Bytes LocaleData(LCID locale);                // CF_LOCALE: the locale the text 
 // Empties the clipboard and puts `items` on it in this order; false if it
 // could not.
 bool PutOnClipboard(const std::vector<ClipboardItem>& items);
+// `text` and a terminating zero as `format` only, copied once into the block
+// the clipboard takes: texts here run to 64 MB.
+bool PutTextOnClipboard(const Bytes& text, UINT format = CF_TEXT);
 bool PutPictureAsBitmap();  // CF_BITMAP only
 // `text` in that code page (CP_ACP, CP_UTF8, ...), as WideCharToMultiByte gives it.
 Bytes InCodePage(UINT codePage, const std::wstring& text);
