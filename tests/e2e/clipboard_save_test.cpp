@@ -543,6 +543,9 @@ TEST_F(SaveTest, SixtyFourMegabytesAreSavedWhole)
     EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
     // The save's watch has read the new file and compared it with the text.
     EXPECT_EQ(app.LastSave().written.size(), 1u) << app.LastSave().Describe();
+    // Left on the desk's desktop, the file would be read at every later save
+    // there, by the watch of each test that does not empty the desktop.
+    EmptyFolder(desktop_);
 }
 
 // --- the input box -------------------------------------------------------------

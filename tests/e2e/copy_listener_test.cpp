@@ -441,6 +441,7 @@ TEST_F(CopyListener, SixtyFourMegabytesAreSavedWholeAndTheWindowAnswersAfterward
     EXPECT_TRUE(app_->Answers());
     PauseBetweenCopies(kCopyGapMs);
     EXPECT_TRUE(CopyTextAndSave("大段之后的一小段"));
+    EmptyFolder(desktop_);  // see SaveTest.SixtyFourMegabytesAreSavedWhole
 }
 
 }  // namespace

@@ -496,8 +496,24 @@ void EmptyTheClipboard()
     if (!PutOnClipboard({})) throw std::runtime_error("cannot empty the clipboard");
 }
 
+namespace {
+// Waits for `event` while this thread answers what is sent to its windows.
+// Before a thread opens the clipboard, Wine's X11 driver asks the clipboard's
+// owner for news of the X selection, and waits up to 5 s for the answer: the
+// owner is often this thread's clipboard window, and a holder thread opening
+// the clipboard while this one waits without answering lost those 5 s.
+void WaitAnswering(HANDLE event)
+{
+    while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+}
+}  // namespace
+
 ClipboardHolder::ClipboardHolder()
-    : opened_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), go_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    : opened_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), go_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      done_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
     thread_ = std::thread([this] {
         // A window of this thread: Wine lets an OpenClipboard(NULL) holder be overtaken.
@@ -510,8 +526,9 @@ ClipboardHolder::ClipboardHolder()
         if (held_) CloseClipboard();
         heldAfterCall_ = GetTickCount64() - called;
         DestroyWindow(window);
+        SetEvent(done_);
     });
-    WaitForSingleObject(opened_, INFINITE);
+    WaitAnswering(opened_);
 }
 
 ClipboardHolder::~ClipboardHolder()
@@ -519,6 +536,7 @@ ClipboardHolder::~ClipboardHolder()
     Join();
     CloseHandle(opened_);
     CloseHandle(go_);
+    CloseHandle(done_);
 }
 
 void ClipboardHolder::ReleaseAfter(DWORD delayMs)
@@ -537,6 +555,7 @@ void ClipboardHolder::Join()
 {
     if (!thread_.joinable()) return;
     SetEvent(go_);  // a holder never told to let go does so now
+    WaitAnswering(done_);
     thread_.join();
 }
 

@@ -180,6 +180,7 @@ private:
     void Join();
     HANDLE opened_;
     HANDLE go_;
+    HANDLE done_;
     DWORD delayMs_ = 0;
     bool held_ = false;
     ULONGLONG heldAfterCall_ = 0;
