@@ -12,7 +12,6 @@
 #include <shlobj.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -101,12 +100,13 @@ bool IsFolder(const std::string& path)
 // place shows.
 Bytes Pattern(std::size_t size, char tag)
 {
+    Bytes line = std::string(1, tag) + "00000000 文本\r\n";
     Bytes text;
-    text.reserve(size + 32);
-    char line[40];
-    for (unsigned n = 0; text.size() < size; ++n) {
-        std::snprintf(line, sizeof line, "%c%08u 文本\r\n", tag, n);
+    text.reserve(size + line.size());
+    while (text.size() < size) {
         text += line;
+        // The next number, counted in the line itself: 64 MB are four million lines.
+        for (std::size_t digit = 8; digit > 0 && ++line[digit] > '9'; --digit) line[digit] = '0';
     }
     text.resize(size);
     return text;
