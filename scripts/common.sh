@@ -183,6 +183,10 @@ make_prefix() {
     # The windows ask for 微软雅黑; let Wine find it as the installed CJK font.
     "$WINELOADER" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 微软雅黑 /d "WenQuanYi Micro Hei" /f \
       </dev/null >/dev/null 2>&1
+    # The first program that loads GDI builds the prefix's font cache (1.6 s
+    # of processor time, 0.15 s for each program after it); rundll32 without
+    # arguments does it here, so that the first test on the prefix does not.
+    "$WINELOADER" rundll32.exe </dev/null >/dev/null 2>&1
     "$WINESERVER" -w
   fi
 }
