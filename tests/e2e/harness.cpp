@@ -11,17 +11,27 @@
 
 namespace e2e {
 
+namespace {
+// Handles what was sent or posted to this thread's windows. A test waits
+// through this: its clipboard window, the clipboard's usual owner, must
+// answer meanwhile, since before a thread or the program opens the clipboard
+// Wine's X11 driver asks the owner for news of the X selection and waits up
+// to 5 s for the answer.
+void AnswerMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+}  // namespace
+
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs)
 {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     for (;;) {
         if (condition()) return true;
         if (GetTickCount64() >= end) return false;
-        // Pumps this thread's messages meanwhile: the test's clipboard owner
-        // window must answer the program while the test waits on it.
         MsgWaitForMultipleObjects(0, nullptr, FALSE, pollMs, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        AnswerMessages();
     }
 }
 
@@ -497,17 +507,11 @@ void EmptyTheClipboard()
 }
 
 namespace {
-// Waits for `event` while this thread answers what is sent to its windows.
-// Before a thread opens the clipboard, Wine's X11 driver asks the clipboard's
-// owner for news of the X selection, and waits up to 5 s for the answer: the
-// owner is often this thread's clipboard window, and a holder thread opening
-// the clipboard while this one waits without answering lost those 5 s.
+// Waits for `event`, answering messages meanwhile: the holder thread opening
+// the clipboard waited 5 s for this one otherwise.
 void WaitAnswering(HANDLE event)
 {
-    while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    }
+    while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) AnswerMessages();
 }
 }  // namespace
 
