@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "capture/privacy_marks.h"
 #include "capture/text_encoding.h"
 
 namespace {
@@ -62,13 +63,16 @@ ClipboardText ReadUnicodeText(Text& text)
 
 }  // namespace
 
-ClipboardText ReadClipboardText(Text& text)
+ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks)
 {
     text.clear();
+    const PrivacyMarkFormats markFormats = LookUpPrivacyMarkFormats();
     if (!OpenClipboardPatiently()) return ClipboardText::Unknown;
+    ClipboardText result = ClipboardText::Private;
     // Text that a program put there as Unicode may hold characters that
     // Windows' own conversion to CF_TEXT would turn into '?'.
-    const ClipboardText result = UnicodeTextIsOriginal(FormatsInOrder()) ? ReadUnicodeText(text) : ReadAnsiText(text);
+    if (marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats))
+        result = UnicodeTextIsOriginal(FormatsInOrder()) ? ReadUnicodeText(text) : ReadAnsiText(text);
     CloseClipboard();
     return result;
 }

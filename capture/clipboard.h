@@ -6,7 +6,12 @@ enum class ClipboardText {
     Read,     // its text, possibly empty
     Absent,   // no text at all: nothing, a picture, copied files
     Unknown,  // it stayed busy, or its text could not be locked or converted
+    Private,  // its program marked the copy as not to be recorded; nothing was read
 };
+
+// Whether a copy marked as private (capture/privacy_marks) is read: a click
+// or the hot key is the user's own request, a heard copy is not.
+enum class PrivacyMarks { Ignored, Honoured };
 
 // Reads the clipboard's text up to its first zero into `text` as the bytes a
 // file should hold; `text` is left empty unless the result is Read. Text put
@@ -14,4 +19,4 @@ enum class ClipboardText {
 // its bytes in the ANSI code page, or UTF-8 with a byte-order mark when that
 // code page lacks one of its characters. Another program holding the
 // clipboard is waited for a few tries.
-ClipboardText ReadClipboardText(Text& text);
+ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks = PrivacyMarks::Ignored);

@@ -53,12 +53,12 @@ SaveOutcome OutcomeOfCopy(const Text& stem, const CopySaveResult& copy)
 // that text already. A clipboard without text gives an empty file, but only
 // under the name itself and only where there was no file; one that cannot be
 // read writes nothing. A copy the listener heard is saved only when its text
-// is `heard`'s Wanted.
+// is `heard`'s Wanted, and is not even read when its program marked it private.
 SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard)
 {
     const Text path = NumberedCopyPath(stem, 1);
     Text text;
-    switch (ReadClipboardText(text)) {
+    switch (ReadClipboardText(text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored)) {
     case ClipboardText::Read:
         if (taken == Taken::Replace)
             return WriteBytesToFile(path, BytesOf(text)) ? SaveOutcome{SaveResult::Written, path} : WriteFailed(path);
@@ -78,6 +78,9 @@ SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard
         return {SaveResult::NothingToSave, path};
     case ClipboardText::Unknown:
         return Failed(path, SaveFailure::ClipboardBusy);
+    case ClipboardText::Private:
+        // Left as if never heard: `heard` keeps the text saved before it.
+        return {SaveResult::NothingToSave, path};
     }
     return Failed(path, SaveFailure::Other);
 }

@@ -50,6 +50,6 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes);
 // (see SaveAsNewCopy), and none when the name or a copy holds the text.
 // A copy the listener heard (`heard`, with a time name) is saved the same
 // way, but only when its text is new to `heard` and not empty; a clipboard
-// without text then writes nothing. Such a copy not worth a file is
-// NothingToSave.
+// without text then writes nothing, and one whose program marked the copy
+// private is not read at all. Such a copy not worth a file is NothingToSave.
 SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard = nullptr);

@@ -335,6 +335,35 @@ bool TextWithAPicture()
 
 const std::wstring kBeyondGbk = L"한국어 \U0001F600 中文";
 
+// The marks with which programs keep a copy out of clipboard records.
+constexpr char kViewerIgnore[] = "Clipboard Viewer Ignore";
+constexpr char kExcludeFromMonitors[] = "ExcludeClipboardContentFromMonitorProcessing";
+constexpr char kCanIncludeInHistory[] = "CanIncludeInClipboardHistory";
+constexpr char kCanUploadToCloud[] = "CanUploadToCloudClipboard";
+
+Bytes Dword(DWORD value) { return Bytes(reinterpret_cast<const char*>(&value), sizeof value); }
+
+// A text with a mark beside it, as a password manager copies a password.
+std::function<bool()> Marked(const Bytes& text, const char* mark, const std::optional<Bytes>& data)
+{
+    return [=] { return PutOnClipboard({{CF_TEXT, AnsiData(text)}, {RegisterClipboardFormatA(mark), data}}); };
+}
+
+// The text, and 20 ms later its mark in a change of its own, within the
+// listener's pause; false when this machine could not keep them so close.
+bool TextThenItsMark()
+{
+    const ULONGLONG start = GetTickCount64();
+    if (!PutTextOnClipboard("稍后才标记的密码")) return false;
+    PauseBetweenCopies(20);
+    if (!AddToClipboard({{RegisterClipboardFormatA(kExcludeFromMonitors), Dword(1)}})) return false;
+    if (const ULONGLONG took = GetTickCount64() - start; took > 40) {
+        ADD_FAILURE() << "the test took " << took << " ms to add the mark";
+        return false;
+    }
+    return true;
+}
+
 class CopiesWhileOn : public CopyListener, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(CopiesWhileOn, MakeExactlyTheirFiles)
@@ -383,7 +412,19 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"CopiedFiles", {{PutCopiedFiles, ""}}},
         CopyCase{"EmptyText", {{Text936(""), ""}}},
         CopyCase{"TextWithAPicture", {{TextWithAPicture, "图文混排"}}},
-        CopyCase{"BurstOfThreeIsOneCopyOfTheLast", {{BurstOfThree, "三"}}}),
+        CopyCase{"BurstOfThreeIsOneCopyOfTheLast", {{BurstOfThree, "三"}}},
+        CopyCase{"MarkedViewerIgnore", {{Marked("密码甲", kViewerIgnore, ""), ""}}},
+        CopyCase{"MarkedViewerIgnoreWithoutData", {{Marked("密码乙", kViewerIgnore, std::nullopt), ""}}},
+        CopyCase{"MarkedExcludeFromMonitors", {{Marked("密码丙", kExcludeFromMonitors, Dword(1)), ""}}},
+        CopyCase{"MarkedNotForHistory", {{Marked("验证码 123456", kCanIncludeInHistory, Dword(0)), ""}}},
+        CopyCase{"MarkedNotForCloud", {{Marked("验证码 654321", kCanUploadToCloud, Dword(0)), ""}}},
+        CopyCase{"HistoryAllowedIsNoMark", {{Marked("可以记录", kCanIncludeInHistory, Dword(1)), "可以记录"}}},
+        CopyCase{"HistoryValueShorterThanADwordIsNoMark",
+                 {{Marked("两个字节", kCanIncludeInHistory, Bytes(2, '\0')), "两个字节"}}},
+        CopyCase{"CloudValueNeverGivenIsNoMark", {{Marked("没有数据", kCanUploadToCloud, std::nullopt), "没有数据"}}},
+        CopyCase{"MarkAddedLaterInTheSameBurst", {{TextThenItsMark, ""}}},
+        CopyCase{"UnmarkedCopyOfATextJustSkipped",
+                 {{Marked("同一个秘密", kViewerIgnore, ""), ""}, {Text936("同一个秘密"), "同一个秘密"}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CopyListener, TwentyCopies150MsApartMakeTwentyFiles)
@@ -429,6 +470,42 @@ TEST_F(CopyListener, ClipboardStaysAsTheCopyingProgramLeftIt)
     }
     EXPECT_TRUE(std::any_of(after.formats.begin(), after.formats.end(),
                             [&](const auto& f) { return f.first == privateFormat; }));
+}
+
+TEST_F(CopyListener, MarkedCopyIsLeftOnTheClipboardAsItsProgramPutIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("cl_marked_untouched", true));
+    ASSERT_TRUE(PutOnClipboard({{CF_UNICODETEXT, UnicodeData(L"不留痕迹的密码")},
+                                {RegisterClipboardFormatA(kCanIncludeInHistory), Dword(0)},
+                                {RegisterClipboardFormatA(kCanUploadToCloud), Dword(0)}}));
+    const ClipboardState before = ReadClipboardState();
+    ExpectNoNewFile(*app_, desktop_, 0);
+    const ClipboardState after = ReadClipboardState();
+    EXPECT_EQ(after.sequence, before.sequence) << "the program changed the clipboard";
+    EXPECT_EQ(after.owner, before.owner) << "the program took the clipboard over";
+    EXPECT_TRUE(after.formats == before.formats) << "formats or data changed";
+    EXPECT_TRUE(FileNamesIn(desktop_).empty()) << "a file, or a temporary one, was left";
+}
+
+// The user's own request saves what the listener leaves alone.
+TEST_F(CopyListener, AClickAndTheHotKeySaveAMarkedCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("cl_marked_asked", true));
+    const Bytes clicked = "点按钮保存的密码";
+    ASSERT_TRUE(Marked(clicked, kExcludeFromMonitors, Dword(0))());
+    ExpectNoNewFile(*app_, desktop_, 0);
+    EXPECT_TRUE(app_->SaveByTime(clicked)) << app_->LastSave().Describe();
+    EXPECT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
+
+    const Bytes pressed = "热键保存的验证码 135790";
+    ASSERT_TRUE(Marked(pressed, kCanIncludeInHistory, Dword(0))());
+    ExpectNoNewFile(*app_, desktop_, 1);
+    EXPECT_TRUE(app_->Save(pressed, [&] {
+        PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
+        return WaitUntil([&] { return FileNamesIn(desktop_).size() == 2 && CompleteFileIn(desktop_, ".txt", pressed.size()); }, kSlow);
+    }));
+    EXPECT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
+    EXPECT_EQ(TextsIn(desktop_), (std::multiset<Bytes>{clicked, pressed}));
 }
 
 TEST_F(CopyListener, SixtyFourMegabytesAreSavedWholeAndTheWindowAnswersAfterwards)

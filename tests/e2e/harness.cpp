@@ -402,17 +402,29 @@ HGLOBAL GlobalCopy(const Bytes& bytes, std::size_t zeros = 0)
     return block;
 }
 
-// Empties the clipboard and lets `fill` put formats on it.
-bool FillClipboard(const std::function<bool()>& fill)
+// Empties the clipboard (unless `adding`) and lets `fill` put formats on it.
+bool FillClipboard(const std::function<bool()>& fill, bool adding = false)
 {
     if (!WaitUntil([] { return OpenClipboard(ClipboardWindow()) != 0; }, kClipboardWaitMs)) return false;
-    EmptyClipboard();
+    if (!adding) EmptyClipboard();
     const bool filled = fill();
     CloseClipboard();
     return filled;
 }
 
 Bytes BytesOf(const void* data, std::size_t size) { return Bytes(static_cast<const char*>(data), size); }
+
+bool PutItems(const std::vector<ClipboardItem>& items)
+{
+    bool all = true;
+    for (const ClipboardItem& item : items) {
+        if (item.data)
+            all = SetClipboardData(item.format, GlobalCopy(*item.data)) && all;
+        else
+            SetClipboardData(item.format, nullptr);  // a promise: there is no handle to check
+    }
+    return all;
+}
 }  // namespace
 
 Bytes AnsiData(const Bytes& text) { return text + '\0'; }
@@ -423,11 +435,12 @@ Bytes LocaleData(LCID locale) { return BytesOf(&locale, sizeof locale); }
 
 bool PutOnClipboard(const std::vector<ClipboardItem>& items)
 {
-    return FillClipboard([&] {
-        bool all = true;
-        for (const ClipboardItem& item : items) all = SetClipboardData(item.format, GlobalCopy(item.data)) && all;
-        return all;
-    });
+    return FillClipboard([&] { return PutItems(items); });
+}
+
+bool AddToClipboard(const std::vector<ClipboardItem>& items)
+{
+    return FillClipboard([&] { return PutItems(items); }, true);
 }
 
 bool PutTextOnClipboard(const Bytes& text, UINT format)

@@ -125,10 +125,12 @@ void ReportLossesTo(std::function<void(const SaveOutcome&)> report);
 // The clipboard is opened with a window of this process: Wine lets a second
 // OpenClipboard(NULL) in, so a NULL owner would not keep others out.
 
-// One format's data as the copying program hands it to SetClipboardData.
+// One format's data as the copying program hands it to SetClipboardData;
+// without data, the format is promised and never given, as by a program that
+// renders on request and does not answer (this process does not).
 struct ClipboardItem {
     UINT format;
-    Bytes data;
+    std::optional<Bytes> data;
 };
 Bytes AnsiData(const Bytes& text);            // with its terminating zero
 Bytes UnicodeData(const std::wstring& text);  // UTF-16, with its terminating zero
@@ -137,6 +139,9 @@ Bytes LocaleData(LCID locale);                // CF_LOCALE: the locale the text 
 // Empties the clipboard and puts `items` on it in this order; false if it
 // could not.
 bool PutOnClipboard(const std::vector<ClipboardItem>& items);
+// Puts `items` beside what the clipboard holds, in a change of its own, as a
+// program that adds its formats one by one.
+bool AddToClipboard(const std::vector<ClipboardItem>& items);
 // `text` and a terminating zero as `format` only, copied once into the block
 // the clipboard takes: texts here run to 64 MB.
 bool PutTextOnClipboard(const Bytes& text, UINT format = CF_TEXT);
