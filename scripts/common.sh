@@ -161,6 +161,14 @@ wine_prefix() {
     "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     "$WINESERVER" -w
   fi
+  # wineboot starts what the Run key names, as Windows does at sign-in: a
+  # start-up entry a test left behind (one that was killed midway) would
+  # start a program in every later run, holding its hot key and its folder.
+  if grep -q '^"ClipToText"="' "$WINEPREFIX/user.reg"; then
+    "$WINELOADER" reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v ClipToText /f \
+      </dev/null >/dev/null 2>&1 || true
+    "$WINESERVER" -w
+  fi
 }
 
 # user_prefix: the environment of the user's own Wine prefix for ClipToText,
