@@ -8,6 +8,7 @@
 #include "platform/folder_browser.h"
 #include "platform/message_loop.h"
 #include "platform/program_window.h"
+#include "platform/single_instance.h"
 #include "platform/system_library.h"
 #include "ui/main_window.h"
 
@@ -28,6 +29,10 @@ void EnterProgramFolder()
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     LoadDllsFromSystemFolderOnly();
+    // A second start of this program file calls the running one forward;
+    // where none answers (it is ending just now), this one runs.
+    const Text program = ProgramFilePath();
+    if (!ClaimProgramFile(program) && CallRunningProgramForward(kProgramWindowClass, program)) return 0;
     EnterProgramFolder();
     InitWindowFrame(instance);
 

@@ -151,7 +151,7 @@ HotKey LoadHotKey(const Text& folder)
     return ParseHotKey(Text(value, length)).value_or(kDefaultHotKey);
 }
 
-void StoreHotKey(const HotKey& hotKey, const Text& folder)
+SettingWrite StoreHotKey(const HotKey& hotKey, const Text& folder)
 {
-    WritePrivateProfileStringA(kSettingsSection, kKey, FormatHotKey(hotKey).c_str(), SettingsFilePath(folder).c_str());
+    return StoreSetting(kKey, FormatHotKey(hotKey), folder);
 }

@@ -28,5 +28,5 @@ std::optional<HotKey> ParseHotKey(const Text& value);
 HotKey LoadHotKey(const Text& folder = RunDirectory());
 
 // Writes the hot key into Set.dat in `folder`; other sections and keys stay as
-// they are. Failure is silent, as for the folder.
-void StoreHotKey(const HotKey& hotKey, const Text& folder = RunDirectory());
+// they are.
+SettingWrite StoreHotKey(const HotKey& hotKey, const Text& folder = RunDirectory());

@@ -13,12 +13,14 @@ constexpr DWORD kValueBufferSize = 10240;
 
 Text SettingsFilePath(const Text& folder) { return folder + "\\Set.dat"; }
 
-Text RunDirectory()
+Text ProgramFilePath()
 {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return FolderOfFile(Text(path, length));
+    return Text(path, length);
 }
+
+Text RunDirectory() { return FolderOfFile(ProgramFilePath()); }
 
 Text DesktopDirectory()
 {
@@ -41,7 +43,11 @@ Text LoadSaveDirectory(const Text& folder)
     return value.empty() ? DesktopDirectory() : value;
 }
 
-void StoreSaveDirectory(const Text& value, const Text& folder)
+SettingWrite StoreSetting(const char* key, const Text& value, const Text& folder)
 {
-    WritePrivateProfileStringA(kSettingsSection, kKey, value.c_str(), SettingsFilePath(folder).c_str());
+    if (WritePrivateProfileStringA(kSettingsSection, key, value.c_str(), SettingsFilePath(folder).c_str()))
+        return {};
+    return {false, GetLastError()};
 }
+
+SettingWrite StoreSaveDirectory(const Text& value, const Text& folder) { return StoreSetting(kKey, value, folder); }

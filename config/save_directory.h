@@ -1,7 +1,12 @@
 #pragma once
 // The save folder survives between runs as key HH of section Set in Set.dat,
 // a profile file in the program folder.
+#include <windows.h>
+
 #include "platform/text.h"
+
+// The program file's full path.
+Text ProgramFilePath();
 
 // The folder of the program file, never ending with a backslash ("C:" for a
 // program in the root of drive C).
@@ -14,6 +19,17 @@ Text SettingsFilePath(const Text& folder);
 // The section of Set.dat that holds every setting.
 constexpr char kSettingsSection[] = "Set";
 
+// What became of a write to Set.dat: the system's error where it failed (a
+// read-only file, a folder the user may not write, a full drive).
+struct SettingWrite {
+    bool stored = true;
+    DWORD error = 0;
+};
+
+// Writes key=value into section Set of Set.dat in `folder`, creating the
+// file where there is none; every other line stays as it is.
+SettingWrite StoreSetting(const char* key, const Text& value, const Text& folder);
+
 // The user's desktop folder, always ending with a backslash, or "" when the
 // shell cannot name it.
 Text DesktopDirectory();
@@ -23,5 +39,5 @@ Text DesktopDirectory();
 Text LoadSaveDirectory(const Text& folder = RunDirectory());
 
 // Writes the value as key HH of Set.dat in `folder` (kept even when the value
-// is empty); other sections and keys stay as they are. Failure is silent.
-void StoreSaveDirectory(const Text& value, const Text& folder = RunDirectory());
+// is empty); other sections and keys stay as they are.
+SettingWrite StoreSaveDirectory(const Text& value, const Text& folder = RunDirectory());

@@ -12,10 +12,7 @@ bool LoadSaveEveryCopy(const Text& folder)
     return GetPrivateProfileIntA(kSettingsSection, kKey, 0, SettingsFilePath(folder).c_str()) == 1;
 }
 
-void StoreSaveEveryCopy(bool on, const Text& folder)
-{
-    WritePrivateProfileStringA(kSettingsSection, kKey, on ? "1" : "0", SettingsFilePath(folder).c_str());
-}
+SettingWrite StoreSaveEveryCopy(bool on, const Text& folder) { return StoreSetting(kKey, on ? "1" : "0", folder); }
 
 bool SaveEveryCopy() { return g_on; }
 

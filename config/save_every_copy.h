@@ -9,8 +9,7 @@
 bool LoadSaveEveryCopy(const Text& folder = RunDirectory());
 
 // Writes the key as 1 or 0; other sections and keys stay as they are.
-// Failure is silent, as with the save folder.
-void StoreSaveEveryCopy(bool on, const Text& folder = RunDirectory());
+SettingWrite StoreSaveEveryCopy(bool on, const Text& folder = RunDirectory());
 
 bool SaveEveryCopy();
 void SetSaveEveryCopy(bool on);

@@ -44,7 +44,8 @@ bool RunCommand(ProgramWindow& w, WPARAM wParam, LPARAM lParam)
 void RunSliderChange(ProgramWindow& w, WPARAM wParam, LPARAM lParam)
 {
     const int i = w.IndexOf(reinterpret_cast<HWND>(lParam));
-    if (i < 0 || LOWORD(wParam) == TB_ENDTRACK) return;
+    if (i < 0) return;
     const ControlLayout& c = w.layout->controls[static_cast<std::size_t>(i)];
-    if (c.onChange) c.onChange(w);
+    const Handler handler = LOWORD(wParam) == TB_ENDTRACK ? c.onChangeEnd : c.onChange;
+    if (handler) handler(w);
 }

@@ -15,5 +15,6 @@ bool DrawControl(ProgramWindow& w, const DRAWITEMSTRUCT& item);
 // command is neither.
 bool RunCommand(ProgramWindow& w, WPARAM wParam, LPARAM lParam);
 
-// WM_HSCROLL: runs the slider's handler for every change but the end of a drag.
+// WM_HSCROLL: runs the slider's onChange for every change, and its onChangeEnd
+// once the user lets go (TB_ENDTRACK).
 void RunSliderChange(ProgramWindow& w, WPARAM wParam, LPARAM lParam);

@@ -10,12 +10,12 @@
 #include "platform/display_scale.h"
 #include "platform/focus_rules.h"
 #include "platform/label.h"
+#include "platform/single_instance.h"
 #include "platform/window_builder.h"
 #include "platform/window_services.h"
 
 namespace {
 
-const char kProgramWindowClass[] = "ClipToTextWindow";
 const char kHiddenOwnerClass[] = "ClipToTextOwner";
 constexpr UINT kDestroyRequest = WM_APP + 1;  // posted by RequestWindowDestroy
 
@@ -31,6 +31,7 @@ struct IconsForDpi {
 std::vector<IconsForDpi> g_icons;
 std::vector<ProgramWindow*> g_windows;
 bool g_quitWhenNoneLeft = false;
+UINT g_comeForward = 0;  // ComeForwardMessage()
 ProgramWindow* g_unclaimed = nullptr;  // being created, not yet owned by its window
 
 HICON LoadProgramIcon(int size)
@@ -88,6 +89,18 @@ void PassActivationToModalWindow(const ProgramWindow& w)
     }
 }
 
+// A second start of the program called it forward: the window comes to the
+// front, or the window that keeps it disabled does, with the focus where the
+// user left it.
+void ComeForward(HWND hwnd)
+{
+    if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+    if (IsWindowEnabled(hwnd))
+        SetForegroundWindow(hwnd);
+    else
+        BringEnabledWindowForward(hwnd);
+}
+
 // --- the shared window procedure -----------------------------------------
 
 LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -101,6 +114,10 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     }
     ProgramWindow* w = WindowOf(hwnd);
     if (!w) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (message == g_comeForward && g_comeForward != 0) {
+        ComeForward(hwnd);
+        return 0;
+    }
 
     switch (message) {
     case WM_ERASEBKGND: {
@@ -151,6 +168,9 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_TIMER:
         if (w->layout->onTimer) w->layout->onTimer(*w);
         return 0;
+    case WM_EXITSIZEMOVE:
+        if (w->layout->onMoved) w->layout->onMoved(*w);
+        break;
     case kDestroyRequest:
         if (w->closing) {
             w->closing = false;
@@ -179,6 +199,7 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 void InitWindowFrame(HINSTANCE instance)
 {
     g_instance = instance;
+    g_comeForward = ComeForwardMessage();
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS};
     InitCommonControlsEx(&icc);
 

@@ -8,6 +8,9 @@
 #include "platform/window_layout.h"
 #include "platform/window_state.h"
 
+// The class of every program window.
+constexpr char kProgramWindowClass[] = "ClipToTextWindow";
+
 // Registers the window classes, loads the icon and creates the hidden owner.
 void InitWindowFrame(HINSTANCE instance);
 void ShutdownWindowFrame();

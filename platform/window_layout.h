@@ -64,6 +64,7 @@ struct ControlLayout {
     const SliderSettings* slider = nullptr;
     Handler onClick = nullptr;   // BN_CLICKED
     Handler onChange = nullptr;  // slider notifications other than TB_ENDTRACK
+    Handler onChangeEnd = nullptr;  // TB_ENDTRACK: the user let go of the slider
 };
 
 // Menu entries get command identifiers from kFirstMenuCommand in table order.
@@ -110,5 +111,6 @@ struct WindowLayout {
     Handler onHotKey = nullptr;   // WM_HOTKEY: a hot key registered on the window was pressed
     Handler onClipboardChange = nullptr;  // WM_CLIPBOARDUPDATE, while the window listens
     Handler onTimer = nullptr;            // the window's one timer (StartWindowTimer)
+    Handler onMoved = nullptr;            // the user has finished moving the window
     Painter onPaintBackground = nullptr;  // draws over the background once it is filled
 };

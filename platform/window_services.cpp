@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/system_library.h"
 
 namespace {
@@ -42,9 +44,33 @@ void SetWindowTopmost(HWND window)
     SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
+POINT WindowTopLeft(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return {r.left, r.top};
+}
+
+bool MoveWindowOntoMonitor(HWND window, POINT topLeft)
+{
+    const HMONITOR monitor = MonitorFromPoint(topLeft, MONITOR_DEFAULTTONULL);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!monitor || !GetMonitorInfoA(monitor, &info)) return false;
+    RECT r{};
+    GetWindowRect(window, &r);
+    const RECT& m = info.rcMonitor;
+    const LONG x = std::max(m.left, std::min(topLeft.x, m.right - (r.right - r.left)));
+    const LONG y = std::max(m.top, std::min(topLeft.y, m.bottom - (r.bottom - r.top)));
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
 bool IsChecked(HWND checkBox) { return SendMessageA(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 int SliderPosition(HWND slider) { return static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0)); }
+
+void SetSliderPosition(HWND slider, int position) { SendMessageA(slider, TBM_SETPOS, TRUE, position); }
 
 namespace {
 BOOL CALLBACK FindActivatable(HWND window, LPARAM found)

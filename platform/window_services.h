@@ -19,11 +19,21 @@ void SetWindowHeight(HWND window, int height);
 // Makes the window topmost without showing, moving or activating it.
 void SetWindowTopmost(HWND window);
 
+// The window's top-left corner on the screen.
+POINT WindowTopLeft(HWND window);
+
+// Moves the window's top-left corner to `topLeft` where that point lies on a
+// monitor, and in from that monitor's edges as far as the window would stick
+// out past them; false, and the window left where it is, where the point
+// lies on none (a monitor since removed, a smaller screen).
+bool MoveWindowOntoMonitor(HWND window, POINT topLeft);
+
 // A check box is checked exactly when it answers BM_GETCHECK with BST_CHECKED.
 bool IsChecked(HWND checkBox);
 
 // The slider's current position.
 int SliderPosition(HWND slider);
+void SetSliderPosition(HWND slider, int position);
 
 // Brings to the front the window that keeps `disabled` disabled: the first
 // visible, enabled window of the calling thread that can be activated.

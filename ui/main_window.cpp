@@ -10,20 +10,23 @@
 #include "config/hot_key_setting.h"
 #include "config/save_directory.h"
 #include "config/save_every_copy.h"
+#include "config/window_place.h"
 #include "platform/clipboard_listener.h"
 #include "platform/modality.h"
 #include "platform/popup_menu.h"
 #include "platform/program_window.h"
+#include "platform/sign_in_start.h"
 #include "platform/window_services.h"
 #include "ui/input_box.h"
 #include "ui/save_notice.h"
+#include "ui/setting_notice.h"
 #include "ui/settings_window.h"
 
 namespace {
 
 // Positions in kControls and kMenu.
 enum Control : std::size_t { kDefineNameBox, kTransparencyBox, kOpacitySlider, kPasteButton };
-enum MenuIndex : std::size_t { kSettingsMenu, kParameterSettingsItem, kSaveEveryCopyItem };
+enum MenuIndex : std::size_t { kSettingsMenu, kParameterSettingsItem, kSaveEveryCopyItem, kStartAtSignInItem };
 
 constexpr int kCollapsedHeight = 75;
 constexpr int kExpandedHeight = 130;  // brings the slider into view
@@ -44,8 +47,19 @@ constexpr DWORD kCheckBoxStyle = WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | B
 constexpr RECT kSavingEveryCopyMark{139, 18, 147, 26};
 constexpr COLORREF kMarkColor = RGB(255, 255, 255);
 
+// The value of the current user's Run key that starts the program at sign-in.
+constexpr char kSignInValue[] = "ClipToText";
+
 CopyBurst g_copyBurst;
 HeardCopies g_heardCopies;
+
+// The place and opacity as last started with or kept, so that a press on the
+// background that moved nothing writes nothing.
+POINT g_placeKept{};
+int g_opacityKept = kInitialAlpha;
+// A kept place or opacity that cannot be written is told once a run: the
+// user did not ask for these writes.
+bool g_toldKeepingFailed = false;
 
 // Every save under a time name, a click's or a heard copy's (`heard`), goes
 // through here.
@@ -70,9 +84,33 @@ void ShowSaveEveryCopy(ProgramWindow& w, bool on)
     InvalidateRect(w.hwnd, &mark, TRUE);
 }
 
+// Set.dat could not take a setting the user chose; it holds for this run.
+void TellNotKept(ProgramWindow& w, const SettingWrite& write)
+{
+    if (!write.stored) TellSettingNotKept(w.hwnd, SettingsFilePath(RunDirectory()), write.error);
+}
+
+void KeepQuietly(ProgramWindow& w, const SettingWrite& write)
+{
+    if (write.stored || g_toldKeepingFailed) return;
+    g_toldKeepingFailed = true;
+    TellNotKept(w, write);
+}
+
+// Back where the user left it; a first start, or a kept place on no monitor
+// now, is centred as created.
+void PlaceAsKept(ProgramWindow& w)
+{
+    g_opacityKept = LoadOpacity().value_or(kInitialAlpha);
+    SetWindowAlpha(w.hwnd, g_opacityKept);
+    SetSliderPosition(w.Control(kOpacitySlider), g_opacityKept);
+    if (const std::optional<POINT> place = LoadWindowPlace()) MoveWindowOntoMonitor(w.hwnd, *place);
+    g_placeKept = WindowTopLeft(w.hwnd);
+}
+
 void OnCreated(ProgramWindow& w)
 {
-    SetWindowAlpha(w.hwnd, kInitialAlpha);
+    PlaceAsKept(w);
     ReplaceSaveDirectory(LoadSaveDirectory());
     // A combination another program holds leaves the program without one;
     // the settings window says so.
@@ -121,7 +159,39 @@ void OnTransparencyClicked(ProgramWindow& w)
 
 void OnOpacitySliderMoved(ProgramWindow& w) { SetWindowAlpha(w.hwnd, SliderPosition(w.Control(kOpacitySlider))); }
 
-void OnBackgroundRightButton(ProgramWindow& w) { ShowPopupMenu(w, kSettingsMenu); }
+void OnOpacitySliderReleased(ProgramWindow& w)
+{
+    const int opacity = SliderPosition(w.Control(kOpacitySlider));
+    if (opacity == g_opacityKept) return;
+    g_opacityKept = opacity;
+    KeepQuietly(w, StoreOpacity(opacity));
+}
+
+void OnMoved(ProgramWindow& w)
+{
+    const POINT place = WindowTopLeft(w.hwnd);
+    if (place.x == g_placeKept.x && place.y == g_placeKept.y) return;
+    g_placeKept = place;
+    KeepQuietly(w, StoreWindowPlace(place));
+}
+
+Text SignInCommand() { return "\"" + ProgramFilePath() + "\""; }
+
+// The registry is read as the popup opens, so that the mark shows what
+// Windows will do, also after a change in Windows' own list.
+void OnBackgroundRightButton(ProgramWindow& w)
+{
+    CheckMenuEntry(w, kStartAtSignInItem, StartsAtSignIn(kSignInValue, SignInCommand()));
+    ShowPopupMenu(w, kSettingsMenu);
+}
+
+void OnStartAtSignIn(ProgramWindow& w)
+{
+    const bool starting = !StartsAtSignIn(kSignInValue, SignInCommand());
+    const LSTATUS status = starting ? StartAtSignIn(kSignInValue, SignInCommand()) : StopStartingAtSignIn(kSignInValue);
+    if (status != ERROR_SUCCESS)
+        TellSignInStartNotChanged(w.hwnd, Text(kRunKeyPath) + "\\" + kSignInValue, starting, static_cast<DWORD>(status));
+}
 
 void OnParameterSettings(ProgramWindow&) { RunModalWindow(SettingsWindowLayout()); }
 
@@ -129,7 +199,7 @@ void OnSaveEveryCopy(ProgramWindow& w)
 {
     const bool on = !SaveEveryCopy();
     ShowSaveEveryCopy(w, on);
-    StoreSaveEveryCopy(on);
+    TellNotKept(w, StoreSaveEveryCopy(on));
 }
 
 void OnCopySettled(ProgramWindow& w)
@@ -174,7 +244,7 @@ constexpr ControlLayout kControls[] = {
     {.id = kOpacitySlider, .kind = ControlKind::Slider, .className = TRACKBAR_CLASSA,
      .style = WS_TABSTOP | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS, .exStyle = 0, .left = 2, .top = 77,
      .width = 144, .height = 43, .text = "", .visible = true, .font = {}, .slider = &kOpacitySettings,
-     .onChange = OnOpacitySliderMoved},
+     .onChange = OnOpacitySliderMoved, .onChangeEnd = OnOpacitySliderReleased},
     {.id = kPasteButton, .kind = ControlKind::SelfDrawnButton, .className = "BUTTON",
      .style = WS_TABSTOP | BS_OWNERDRAW, .exStyle = 0, .left = 12, .top = 6, .width = 124, .height = 32,
      .text = "粘贴至文本文件", .visible = true, .font = {"微软雅黑", -14}, .looks = &kPasteButtonLooks,
@@ -188,6 +258,8 @@ constexpr MenuEntry kMenu[] = {
      .checked = false, .onSelect = OnParameterSettings},
     {.id = kSaveEveryCopyItem, .text = "复制即保存", .level = 1, .hidden = false, .disabled = false,
      .checked = false, .onSelect = OnSaveEveryCopy},
+    {.id = kStartAtSignInItem, .text = "开机启动", .level = 1, .hidden = false, .disabled = false,
+     .checked = false, .onSelect = OnStartAtSignIn},
 };
 static_assert(InIdOrder(kControls) && InIdOrder(kMenu));
 
@@ -210,6 +282,7 @@ const WindowLayout kLayout{
     .onHotKey = OnHotKey,
     .onClipboardChange = OnClipboardChanged,
     .onTimer = OnCopySettled,
+    .onMoved = OnMoved,
     .onPaintBackground = PaintSavingEveryCopyMark,
 };
 

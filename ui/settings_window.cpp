@@ -10,6 +10,7 @@
 #include "platform/hot_key.h"
 #include "platform/program_window.h"
 #include "platform/window_services.h"
+#include "ui/setting_notice.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ void ShowHotKeyNote(ProgramWindow& w, HotKeyRegistration registration)
 
 void OnCreated(ProgramWindow& w)
 {
-    WriteWindowText(w.Control(kFolderBox), DesktopDirectory());
+    // The folder in force, so that 保存设置 after changing only the hot key
+    // keeps it.
+    WriteWindowText(w.Control(kFolderBox), SaveDirectory().empty() ? DesktopDirectory() : SaveDirectory());
     RequireCtrlOrAlt(w.Control(kHotKeyBox));
     ShowHotKeyInBox(w.Control(kHotKeyBox), HotKeyInForce().hotKey);
     ShowHotKeyNote(w, HotKeyInForce().registration);
@@ -54,18 +57,22 @@ void OnBrowseClicked(ProgramWindow& w)
     if (!folder.empty()) WriteWindowText(folderBox, folder);
 }
 
-// Stores the folder and the hot key and puts both in force. A newly chosen
-// combination that another program holds keeps the window open, saying so,
-// for the user to choose another.
+// Stores the folder and the hot key and puts both in force, also where
+// Set.dat cannot take them, which the main window's notice then says. A newly
+// chosen combination that another program holds keeps the window open,
+// saying so, for the user to choose another.
 void OnSaveClicked(ProgramWindow& w)
 {
-    StoreSaveDirectory(ReadWindowText(w.Control(kFolderBox)));
+    SettingWrite write = StoreSaveDirectory(ReadWindowText(w.Control(kFolderBox)));
     ReplaceSaveDirectory(ReadWindowText(w.Control(kFolderBox)));
     const HotKey chosen = HotKeyInBox(w.Control(kHotKeyBox));
     const bool changed = !(chosen == HotKeyInForce().hotKey);
     // Only a hot key that differs from what Set.dat gives adds or changes its
     // line: a user who never touches it keeps the file as it was.
-    if (!(chosen == LoadHotKey())) StoreHotKey(chosen);
+    if (write.stored && !(chosen == LoadHotKey())) write = StoreHotKey(chosen);
+    const std::vector<HWND> mainWindows = ParentlessProgramWindows(w.hwnd);
+    if (!write.stored && !mainWindows.empty())
+        TellSettingNotKept(mainWindows.front(), SettingsFilePath(RunDirectory()), write.error);
     const HotKeyRegistration registration = PutHotKeyInForce(chosen);
     ShowHotKeyNote(w, registration);
     const bool works = registration == HotKeyRegistration::Registered || registration == HotKeyRegistration::None;

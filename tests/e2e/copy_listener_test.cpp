@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/popup_picture.h"
 
 using namespace e2e;
 
@@ -156,62 +157,16 @@ protected:
 
 // --- the popup item, its mark and its setting ------------------------------------
 
-// Another process cannot read a popup menu's items, so the popup's pixels are
-// read: each item's half of it is compared with its text drawn here in the
-// menu font. A check mark is ink left of the text.
-class PopupPicture {
-public:
-    enum class Item { Missing, Unchecked, Checked };
-
-    // The popup shows 参数设置 first and 复制即保存 second: with or without its mark.
-    Item SecondItem(HWND popup) const
-    {
-        const ScreenShot shot(popup);
-        constexpr int kFrame = 3;
-        const int middle = shot.Height() / 2, right = shot.Width() - kFrame, bottom = shot.Height() - kFrame;
-        if (!(shot.Cut(shot.Ink({kFrame, kFrame, right, middle}, paper_)) == settings_)) return Item::Missing;
-        const RECT second = shot.Ink({kFrame, middle, right, bottom}, paper_);
-        if (shot.Cut(second) == everyCopy_) return Item::Unchecked;
-        // The text at the right of the row's ink, the mark at its left.
-        const int textLeft = second.right - everyCopy_.Width();
-        const RECT text = shot.Ink({textLeft, middle, second.right, bottom}, paper_);
-        if (textLeft - second.left > 4 && shot.Cut(text) == everyCopy_) return Item::Checked;
-        return Item::Missing;
-    }
-
-private:
-    static ScreenShot MenuText(const Bytes& text)
-    {
-        NONCLIENTMETRICSA metrics{};
-        metrics.cbSize = sizeof metrics;
-        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        const HFONT font = CreateFontIndirectA(&metrics.lfMenuFont);
-        const COLORREF paper = GetSysColor(COLOR_MENU);
-        const ScreenShot drawn = TextAsDrawn(text, font, GetSysColor(COLOR_MENUTEXT), paper);
-        DeleteObject(font);
-        return drawn.Cut(drawn.Ink({0, 0, drawn.Width(), drawn.Height()}, paper));
-    }
-
-    COLORREF paper_ = GetSysColor(COLOR_MENU);
-    ScreenShot settings_ = MenuText("参数设置");
-    ScreenShot everyCopy_ = MenuText("复制即保存");
-};
-
-void PrintTo(PopupPicture::Item item, std::ostream* os)
-{
-    *os << (item == PopupPicture::Item::Missing ? "missing" : item == PopupPicture::Item::Checked ? "checked" : "unchecked");
-}
-
 TEST_F(CopyListener, PopupItemSwitchesTheModeAndTheSwitchOutlivesARestart)
 {
     using Item = PopupPicture::Item;
     ASSERT_NO_FATAL_FAILURE(Start("cl_item", false));
-    const PopupPicture picture;
+    const PopupPicture picture(MainPopupItems());
     // The popup as it shows now; closed again with Escape.
     auto itemShown = [&] {
         const HWND popup = OpenPopup();
         Item item = Item::Missing;
-        if (popup) WaitUntil([&] { return (item = picture.SecondItem(popup)) != Item::Missing; }, kSlow);
+        if (popup) WaitUntil([&] { return (item = picture.ItemShown(popup, 1)) != Item::Missing; }, kSlow);
         PressKey(VK_ESCAPE);
         WaitUntil([&] { return VisiblePopup() == nullptr; }, kSlow);
         return item;
@@ -235,6 +190,25 @@ TEST_F(CopyListener, PopupItemSwitchesTheModeAndTheSwitchOutlivesARestart)
     EXPECT_EQ(SetDat(), "[Set]\r\nSaveEveryCopy=0\r\n");
     EXPECT_TRUE(WaitUntil([&] { return MarkHidden(); }, kSlow));
     EXPECT_EQ(itemShown(), Item::Unchecked);
+}
+
+// Set.dat held open without sharing cannot take the switch: the notice says
+// so, and the mode is on for this run all the same.
+TEST_F(CopyListener, SwitchingThatSetDatCannotKeepIsToldAndHoldsForTheRun)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("cl_setdat_held", false));
+    const std::string setDat = folder_ + "\\Set.dat";
+    ASSERT_TRUE(WriteFileBytes(setDat, "[Set]\r\n"));
+    const HANDLE held = CreateFileA(setDat.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_NO_FATAL_FAILURE(ChooseSaveEveryCopy());
+    const HWND notice = WaitForNotice(app_->Pid(), kSlow);
+    const std::string told = notice ? TextOf(notice) : "<no notice>";
+    EXPECT_NE(told.find("未能保存设置"), std::string::npos) << told;
+    EXPECT_NE(told.find(setDat), std::string::npos) << told;
+    EXPECT_TRUE(CopyTextAndSave("设置没存上也照样保存"));
+    CloseHandle(held);
+    EXPECT_EQ(SetDat(), "[Set]\r\n");
 }
 
 TEST_F(CopyListener, SwitchingKeepsEveryOtherLineOfSetDat)

@@ -759,6 +759,17 @@ TEST_P(SettingsFile, SurvivesAndLosesNothing)
     check("start", c.atStart, note);
     if (c.store) {
         EXPECT_TRUE(StoreFolderThroughSettings(app, out2)) << "the settings window did not close";
+        // A Set.dat that cannot take the folder is told, naming the file.
+        const bool storeFails = !c.value || held != INVALID_HANDLE_VALUE || !writable;
+        const HWND notice = WaitForNotice(app.Pid(), storeFails ? 15000 : 0);
+        if (storeFails) {
+            const std::string told = notice ? TextOf(notice) : "<no notice>";
+            EXPECT_NE(told.find("未能保存设置"), std::string::npos) << told;
+            EXPECT_NE(told.find(settingsFile), std::string::npos) << told;
+            note += "told. ";
+        } else {
+            EXPECT_EQ(notice, nullptr) << TextOf(notice);
+        }
         EXPECT_TRUE(app.SaveTyped("stored", text)) << "the input box did not come and go";
         check("stored", c.afterStore, note);
     }

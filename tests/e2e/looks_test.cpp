@@ -152,10 +152,10 @@ TEST_F(Looks, PopupItemReadsParameterSettings)
         const std::vector<HWND> popups = TopWindowsOf(app_->Pid(), "#32768");
         return (popup = popups.empty() ? nullptr : popups.front()) != nullptr;
     }, kSlow));
-    // The first of the popup's two items, in its upper half.
+    // The first of the popup's three items, in its upper third.
     auto firstItem = [&] {
         const ScreenShot shot(popup);
-        return shot.Cut({0, 0, shot.Width(), shot.Height() / 2});
+        return shot.Cut({0, 0, shot.Width(), shot.Height() / 3});
     };
     EXPECT_TRUE(WaitUntil([&] { return inkOf(firstItem(), kFrame) == expected; }, kSlow))
         << "the item's text is not 参数设置: expected " << Colours(expected) << ", shown "

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <memory>
@@ -316,14 +318,42 @@ TEST_F(SettingsWindowTest, ControlsMatchTheLayout)
 
 // --- the folder box -------------------------------------------------------
 
-TEST_F(SettingsWindowTest, BoxShowsTheDesktopFolderWithItsBackslash)
+// The box shows the folder in force, so that 保存设置 keeps what the user
+// did not change: the desktop, with its backslash, until another is set.
+TEST_F(SettingsWindowTest, BoxShowsTheFolderInForce)
 {
-    // Set.dat names another folder; the box still proposes the desktop.
-    StartProgram("settings_box", Bytes("[Set]\r\nHH=C:\\e2e\\settings_box\r\n"));
+    StartProgram("settings_box");
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
     const std::string desktop = DesktopFolder();
     ASSERT_EQ(desktop.back(), '\\');
     EXPECT_EQ(TextOf(Child(kFolderBox)), desktop);
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntilSettingsClosed());
+
+    ASSERT_TRUE(WriteFileBytes(SetDat(), NewSetDat("C:\\e2e\\settings_box")));
+    RestartProgram();
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    EXPECT_EQ(TextOf(Child(kFolderBox)), "C:\\e2e\\settings_box");
+}
+
+TEST_F(SettingsWindowTest, ChangingOnlyTheHotKeyKeepsTheFolder)
+{
+    const std::string kept = "C:\\e2e\\settings_hot_key_only\\kept";
+    StartProgram("settings_hot_key_only", NewSetDat(kept));
+    MakeFolder(kept);
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    const HWND box = Child(kHotKeyBox);
+    ClickWindowCentre(box);
+    ASSERT_TRUE(WaitForFocusOn(box));
+    PressCombination(MOD_CONTROL | MOD_ALT, 'K');
+    ASSERT_TRUE(WaitUntil([&] {
+        return SendMessageA(box, HKM_GETHOTKEY, 0, 0) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT);
+    })) << "the box did not take the combination";
+    ASSERT_NO_FATAL_FAILURE(SaveSettings(NewSetDat(kept) + "HotKey=Ctrl+Alt+K\r\n"));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(app_->Main()) != 0; }));
+
+    EXPECT_EQ(PasteInto(kept, "仍存进原来的文件夹").size(), 1u);
+    EXPECT_TRUE(FileNamesIn(DesktopFolder()).empty());
 }
 
 // --- keyboard -------------------------------------------------------------
@@ -431,25 +461,16 @@ INSTANTIATE_TEST_SUITE_P(Ways, SettingsWindowClosing,
 TEST_F(SettingsWindowTest, SaveChangesOnlyTheFolderLineOfAnExistingSetDat)
 {
     StartProgram("settings_existing", Bytes("[Other]\r\nA=1\r\n[Set]\r\nX=2\r\nHH=C:\\old\r\nY=3\r\n"));
+    const std::string chosen = folder_ + "\\new";
+    MakeFolder(chosen);
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
-    const Bytes setDat = "[Other]\r\nA=1\r\n[Set]\r\nX=2\r\nHH=" + DesktopFolder() + "\r\nY=3\r\n";
+    const HWND dialog = OpenBrowseDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_NO_FATAL_FAILURE(SelectFolderInBrowseDialog(dialog, chosen));
+    ASSERT_NO_FATAL_FAILURE(CloseBrowseDialog(dialog, IDOK));
+    const Bytes setDat = "[Other]\r\nA=1\r\n[Set]\r\nX=2\r\nHH=" + chosen + "\r\nY=3\r\n";
     ASSERT_NO_FATAL_FAILURE(SaveSettings(setDat));
     EXPECT_EQ(ReadFileBytes(SetDat()), setDat);
-}
-
-TEST_F(SettingsWindowTest, SavedDesktopIsUsedAtOnce)
-{
-    // Set.dat starts elsewhere, so a file on the desktop proves the new folder was taken.
-    StartProgram("settings_at_once", Bytes("[Set]\r\nHH=C:\\e2e\\settings_at_once\\old\r\n"));
-    MakeFolder(folder_ + "\\old");
-    ASSERT_NO_FATAL_FAILURE(OpenSettings());
-    ASSERT_NO_FATAL_FAILURE(SaveSettings(NewSetDat(DesktopFolder())));
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(app_->Main()) != 0; }));
-
-    const std::vector<std::string> files = PasteInto(DesktopFolder(), "desktop now");
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(ReadFileBytes(DesktopFolder() + files[0]), "desktop now");
-    EXPECT_TRUE(FileNamesIn(folder_ + "\\old").empty());
 }
 
 // --- the browse dialog ----------------------------------------------------
@@ -531,9 +552,9 @@ TEST_F(SettingsWindowTest, ChosenFolderIsStoredUsedAtOnceAndAfterARestart)
     EXPECT_EQ(ReadFileBytes(chosen + "\\" + files[0]), "into out");
     EXPECT_TRUE(FileNamesIn(desktop).empty());
 
-    // The box proposes the desktop again, not the folder just saved.
+    // The box shows the folder just saved.
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
-    EXPECT_EQ(TextOf(Child(kFolderBox)), desktop);
+    EXPECT_EQ(TextOf(Child(kFolderBox)), chosen);
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(WaitUntilSettingsClosed());
     EXPECT_EQ(ReadFileBytes(SetDat()), NewSetDat(chosen));
@@ -565,18 +586,20 @@ TEST_F(SettingsWindowTest, ShellIsLoadedFromTheSystemFolderOnlyOnceTheSettingsNe
     EXPECT_FALSE(ModulesOf(app_->Pid()).empty()) << "the program's modules cannot be read";
     EXPECT_EQ(ShellLoadedIn(app_->Pid()), "");
 
-    // The box proposes the desktop, looked up now.
+    // The box shows that folder, which needs nothing of the shell either.
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
-    EXPECT_EQ(TextOf(Child(kFolderBox)), DesktopFolder());
-    char system[MAX_PATH] = {};
-    GetSystemDirectoryA(system, MAX_PATH);
-    EXPECT_EQ(_stricmp(ShellLoadedIn(app_->Pid()).c_str(), (std::string(system) + "\\shell32.dll").c_str()), 0)
-        << ShellLoadedIn(app_->Pid());
+    EXPECT_EQ(TextOf(Child(kFolderBox)), "C:\\e2e\\settings_shell");
+    EXPECT_EQ(ShellLoadedIn(app_->Pid()), "");
 
+    // The browse dialog is the shell's.
     const std::string chosen = folder_ + "\\out";
     MakeFolder(chosen);
     const HWND dialog = OpenBrowseDialog();
     ASSERT_TRUE(dialog);
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    EXPECT_EQ(_stricmp(ShellLoadedIn(app_->Pid()).c_str(), (std::string(system) + "\\shell32.dll").c_str()), 0)
+        << ShellLoadedIn(app_->Pid());
     ASSERT_NO_FATAL_FAILURE(SelectFolderInBrowseDialog(dialog, chosen));
     ASSERT_NO_FATAL_FAILURE(CloseBrowseDialog(dialog, IDOK));
     EXPECT_EQ(TextOf(Child(kFolderBox)), chosen);

@@ -1,0 +1,156 @@
+// 开机启动: the popup item that makes the program start at sign-in through
+// the current user's Run key, and whose mark tells what Windows will do.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/popup_picture.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr DWORD kSlow = 20000;
+constexpr POINT kBackground{4, 70};
+constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr char kApprovedKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+constexpr char kValue[] = "ClipToText";
+constexpr std::size_t kItem = 2;  // the popup's third item
+
+// A value of HKCU\`key`: its bytes, or nothing where there is none.
+std::optional<Bytes> ReadValue(const char* key, DWORD* type = nullptr)
+{
+    char data[1024] = {};
+    DWORD size = sizeof data, found = 0;
+    if (RegGetValueA(HKEY_CURRENT_USER, key, kValue, RRF_RT_ANY | RRF_NOEXPAND, &found, data, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    if (type) *type = found;
+    return Bytes(data, size);
+}
+
+bool WriteValue(const char* key, DWORD type, const Bytes& data)
+{
+    HKEY k = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) != ERROR_SUCCESS)
+        return false;
+    const bool written = RegSetValueExA(k, kValue, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                                        static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+    RegCloseKey(k);
+    return written;
+}
+
+void DeleteValues()
+{
+    for (const char* key : {kRunKey, kApprovedKey}) RegDeleteKeyValueA(HKEY_CURRENT_USER, key, kValue);
+}
+
+Bytes SwitchedOff() { return Bytes("\x03\x00\x00\x00\x17\x79\xBD\x01\x17\xD9\xD1\x01", 12); }
+
+class SignInStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteValues();
+        // Spaces and Chinese in the folder: the path is quoted and kept in the code page.
+        folder_ = FreshProgramFolder("开机 启动");
+        app_ = std::make_unique<App>(folder_);
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        DeleteValues();
+    }
+
+    Bytes Command() const { return "\"" + folder_ + "\\ClipToText.exe\"" + Bytes(1, '\0'); }
+
+    HWND OpenPopup() const
+    {
+        const POINT at = OnScreen(app_->Main(), kBackground.x, kBackground.y);
+        ClickAt(at.x, at.y, true);
+        return WaitForTopWindow(app_->Pid(), "#32768", nullptr, kSlow);
+    }
+
+    // The item as the popup shows it; closed again with Escape.
+    PopupPicture::Item ItemShown() const
+    {
+        const HWND popup = OpenPopup();
+        PopupPicture::Item item = PopupPicture::Item::Missing;
+        if (popup) WaitUntil([&] { return (item = picture_.ItemShown(popup, kItem)) != PopupPicture::Item::Missing; }, kSlow);
+        PressKey(VK_ESCAPE);
+        WaitUntil([&] { return TopWindowsOf(app_->Pid(), "#32768").empty(); }, kSlow);
+        return item;
+    }
+
+    // Chosen with the keys, as a user without a mouse would.
+    void Choose() const
+    {
+        ASSERT_TRUE(OpenPopup()) << "no popup";
+        for (std::size_t i = 0; i <= kItem; ++i) PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return TopWindowsOf(app_->Pid(), "#32768").empty(); }, kSlow));
+        ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
+    }
+
+    const PopupPicture picture_{MainPopupItems()};
+    std::string folder_;
+    std::unique_ptr<App> app_;
+};
+
+TEST_F(SignInStart, ChoosingTheItemWritesTheRunValueAndChoosingItAgainRemovesIt)
+{
+    using Item = PopupPicture::Item;
+    EXPECT_EQ(ItemShown(), Item::Unchecked);
+    EXPECT_EQ(ReadValue(kRunKey), std::nullopt) << "written before the user asked";
+
+    ASSERT_NO_FATAL_FAILURE(Choose());
+    DWORD type = 0;
+    EXPECT_EQ(ReadValue(kRunKey, &type), Command());
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(ItemShown(), Item::Checked);
+
+    ASSERT_NO_FATAL_FAILURE(Choose());
+    EXPECT_EQ(ReadValue(kRunKey), std::nullopt);
+    EXPECT_EQ(ItemShown(), Item::Unchecked);
+    EXPECT_TRUE(NoticesOf(app_->Pid()).empty()) << TextOf(NoticesOf(app_->Pid()).front());
+}
+
+// The mark is read as the popup opens: a value changed meanwhile by another
+// program, or by Windows' own list, shows at once.
+TEST_F(SignInStart, TheMarkIsOffWhereWindowsWouldNotStartThisProgramAndChoosingItMendsThat)
+{
+    using Item = PopupPicture::Item;
+    struct Case {
+        const char* label;
+        Bytes run;                     // the Run value before
+        std::optional<Bytes> approved;  // the StartupApproved value before
+    };
+    const Bytes here = Command();
+    const Case cases[] = {
+        {"names a copy in another folder", Bytes("\"C:\\e2e\\elsewhere\\ClipToText.exe\"", 35) + Bytes(1, '\0'),
+         std::nullopt},
+        {"switched off in Windows' list", here, SwitchedOff()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(WriteValue(kRunKey, REG_SZ, c.run));
+        if (c.approved) {
+            ASSERT_TRUE(WriteValue(kApprovedKey, REG_BINARY, *c.approved));
+        }
+        EXPECT_EQ(ItemShown(), Item::Unchecked);
+        ASSERT_NO_FATAL_FAILURE(Choose());
+        EXPECT_EQ(ReadValue(kRunKey), here);
+        if (c.approved) {
+            const std::optional<Bytes> approved = ReadValue(kApprovedKey);
+            ASSERT_TRUE(approved && !approved->empty());
+            EXPECT_EQ((*approved)[0] & 1, 0) << "still switched off";
+        }
+        EXPECT_EQ(ItemShown(), Item::Checked);
+        DeleteValues();
+    }
+}
+
+}  // namespace

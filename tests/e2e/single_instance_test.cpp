@@ -1,0 +1,59 @@
+// One program per program file: a second start of the same file calls the
+// running one forward and ends; copies in other folders run side by side; a
+// killed program never blocks the next start.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr DWORD kSlow = 20000;
+
+// The visible main windows of every program started from `exe`'s folder.
+std::size_t MainWindowsOf(DWORD pid) { return TopWindowsOf(pid, "ClipToTextWindow").size(); }
+
+TEST(SingleInstance, ASecondStartOfTheSameFileBringsTheFirstForwardAndEndsWithZero)
+{
+    const std::string folder = FreshProgramFolder("single_same");
+    const App first(folder);
+    ForeignWindow foreign;
+    ASSERT_TRUE(foreign.ComeToFront());
+    ASSERT_TRUE(first.WaitForInputHandled(kSlow));
+
+    Process second(folder + "\\ClipToText.exe");
+    EXPECT_EQ(second.WaitForExit(kSlow), std::optional<DWORD>(0));
+    EXPECT_EQ(MainWindowsOf(second.Pid()), 0u) << "the second start opened a window";
+    EXPECT_EQ(MainWindowsOf(first.Pid()), 1u);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == first.Main(); }, kSlow))
+        << "the first program did not come forward";
+    EXPECT_TRUE(first.Answers());
+}
+
+TEST(SingleInstance, CopiesInOtherFoldersRunSideBySide)
+{
+    const App one(FreshProgramFolder("single_one"));
+    const App other(FreshProgramFolder("single_other"));
+    EXPECT_TRUE(one.Answers());
+    EXPECT_TRUE(other.Answers());
+    EXPECT_EQ(MainWindowsOf(one.Pid()), 1u);
+    EXPECT_EQ(MainWindowsOf(other.Pid()), 1u);
+}
+
+TEST(SingleInstance, AKilledProgramDoesNotBlockTheNextStart)
+{
+    const std::string folder = FreshProgramFolder("single_killed");
+    {
+        const App killed(folder);
+        ASSERT_TRUE(TerminateProcess(killed.Process(), 1));
+        ASSERT_EQ(WaitForSingleObject(killed.Process(), kSlow), WAIT_OBJECT_0);
+    }
+    const App next(folder);  // waits for its main window
+    EXPECT_TRUE(next.Answers());
+}
+
+}  // namespace
