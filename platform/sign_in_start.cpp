@@ -1,5 +1,7 @@
 #include "platform/sign_in_start.h"
 
+#include "platform/system_library.h"
+
 namespace {
 
 const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -9,16 +11,32 @@ const char kApprovedKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explo
 constexpr BYTE kSwitchedOffBit = 0x01;
 constexpr BYTE kSwitchedOn[12] = {0x02};
 
+// The registry's functions, looked up in a DLL that the program loads only
+// once the start-up entry is needed.
+struct Registry {
+    decltype(&RegCreateKeyExA) create = FunctionOf<decltype(&RegCreateKeyExA)>(RegistryModule(), "RegCreateKeyExA");
+    decltype(&RegOpenKeyExA) open = FunctionOf<decltype(&RegOpenKeyExA)>(RegistryModule(), "RegOpenKeyExA");
+    decltype(&RegCloseKey) close = FunctionOf<decltype(&RegCloseKey)>(RegistryModule(), "RegCloseKey");
+    decltype(&RegQueryValueExA) query = FunctionOf<decltype(&RegQueryValueExA)>(RegistryModule(), "RegQueryValueExA");
+    decltype(&RegSetValueExA) set = FunctionOf<decltype(&RegSetValueExA)>(RegistryModule(), "RegSetValueExA");
+    decltype(&RegDeleteValueA) remove = FunctionOf<decltype(&RegDeleteValueA)>(RegistryModule(), "RegDeleteValueA");
+    bool Complete() const { return create && open && close && query && set && remove; }
+};
+
 class Key {
 public:
-    Key(const char* path, REGSAM access, bool create)
+    Key(const Registry& registry, const char* path, REGSAM access, bool create) : r_(registry)
     {
-        status_ = create ? RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, access, nullptr, &key_, nullptr)
-                         : RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, access, &key_);
+        if (!r_.Complete())
+            status_ = ERROR_PROC_NOT_FOUND;
+        else if (create)
+            status_ = r_.create(HKEY_CURRENT_USER, path, 0, nullptr, 0, access, nullptr, &key_, nullptr);
+        else
+            status_ = r_.open(HKEY_CURRENT_USER, path, 0, access, &key_);
     }
     ~Key()
     {
-        if (status_ == ERROR_SUCCESS) RegCloseKey(key_);
+        if (status_ == ERROR_SUCCESS) r_.close(key_);
     }
     Key(const Key&) = delete;
     Key& operator=(const Key&) = delete;
@@ -28,26 +46,26 @@ public:
     bool Read(const char* name, DWORD& type, Text& data) const
     {
         DWORD size = 0;
-        if (status_ != ERROR_SUCCESS || RegQueryValueExA(key_, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        if (status_ != ERROR_SUCCESS || r_.query(key_, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
             return false;
         data.assign(size, '\0');
-        if (RegQueryValueExA(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
-            ERROR_SUCCESS)
+        if (r_.query(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
             return false;
         data.resize(size);
         return true;
     }
     LSTATUS Write(const char* name, DWORD type, const void* data, DWORD size) const
     {
-        return RegSetValueExA(key_, name, 0, type, static_cast<const BYTE*>(data), size);
+        return r_.set(key_, name, 0, type, static_cast<const BYTE*>(data), size);
     }
     LSTATUS Delete(const char* name) const
     {
-        const LSTATUS status = RegDeleteValueA(key_, name);
+        const LSTATUS status = r_.remove(key_, name);
         return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
     }
 
 private:
+    const Registry& r_;
     HKEY key_ = nullptr;
     LSTATUS status_;
 };
@@ -64,34 +82,38 @@ bool SwitchedOff(const Key& approved, const char* name)
 
 bool StartsAtSignIn(const char* name, const Text& command)
 {
+    const Registry registry;
     DWORD type = 0;
     Text value;
-    if (!Key(kRunKey, KEY_QUERY_VALUE, false).Read(name, type, value) || (type != REG_SZ && type != REG_EXPAND_SZ))
+    if (!Key(registry, kRunKey, KEY_QUERY_VALUE, false).Read(name, type, value) ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
         return false;
     value.resize(value.find('\0') == Text::npos ? value.size() : value.find('\0'));
     return lstrcmpiA(value.c_str(), command.c_str()) == 0 &&
-           !SwitchedOff(Key(kApprovedKey, KEY_QUERY_VALUE, false), name);
+           !SwitchedOff(Key(registry, kApprovedKey, KEY_QUERY_VALUE, false), name);
 }
 
 LSTATUS StartAtSignIn(const char* name, const Text& command)
 {
-    const Key run(kRunKey, KEY_SET_VALUE, true);
+    const Registry registry;
+    const Key run(registry, kRunKey, KEY_SET_VALUE, true);
     if (run.Status() != ERROR_SUCCESS) return run.Status();
     const LSTATUS written = run.Write(name, REG_SZ, command.c_str(), static_cast<DWORD>(command.size() + 1));
     if (written != ERROR_SUCCESS) return written;
-    const Key approved(kApprovedKey, KEY_QUERY_VALUE | KEY_SET_VALUE, false);
+    const Key approved(registry, kApprovedKey, KEY_QUERY_VALUE | KEY_SET_VALUE, false);
     if (!SwitchedOff(approved, name)) return ERROR_SUCCESS;
     return approved.Write(name, REG_BINARY, kSwitchedOn, sizeof kSwitchedOn);
 }
 
 LSTATUS StopStartingAtSignIn(const char* name)
 {
-    const Key run(kRunKey, KEY_SET_VALUE, false);
+    const Registry registry;
+    const Key run(registry, kRunKey, KEY_SET_VALUE, false);
     if (run.Status() == ERROR_SUCCESS) {
         if (const LSTATUS removed = run.Delete(name)) return removed;
     } else if (run.Status() != ERROR_FILE_NOT_FOUND) {
         return run.Status();
     }
-    const Key approved(kApprovedKey, KEY_SET_VALUE, false);
+    const Key approved(registry, kApprovedKey, KEY_SET_VALUE, false);
     return approved.Status() == ERROR_SUCCESS ? approved.Delete(name) : ERROR_SUCCESS;
 }

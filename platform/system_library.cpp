@@ -25,10 +25,17 @@ namespace {
 // Not a function-local static: its guard would bring the C++ library's
 // exception machinery into the program, which has one thread anyway.
 HMODULE g_shell = nullptr;
+HMODULE g_registry = nullptr;
 }  // namespace
 
 HMODULE ShellModule()
 {
     if (!g_shell) g_shell = LoadSystemLibrary("shell32.dll");
     return g_shell;
+}
+
+HMODULE RegistryModule()
+{
+    if (!g_registry) g_registry = LoadSystemLibrary("advapi32.dll");
+    return g_registry;
 }

@@ -18,6 +18,10 @@ HMODULE LoadSystemLibrary(const char* name);
 // whose save folder is set needs nothing of it at start-up.
 HMODULE ShellModule();
 
+// The registry's functions (advapi32.dll), loaded on first use and kept to
+// the end: only the start-up entry needs them, once the popup opens.
+HMODULE RegistryModule();
+
 // A function of `module` typed as its declaration, so that the compiler checks
 // the calls: FunctionOf<decltype(&SHGetMalloc)>(ShellModule(), "SHGetMalloc").
 // Null when the module or the function is missing.
