@@ -706,6 +706,25 @@ HWND CaptureOf(DWORD pid)
     return info ? info->hwndCapture : nullptr;
 }
 
+std::string InputStateOf(DWORD pid)
+{
+    auto name = [](HWND w) {
+        if (!w) return std::string("none");
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        return ClassOf(w) + " '" + TextOf(w) + "' of process " + std::to_string(owner);
+    };
+    std::string state = "in front: " + name(GetForegroundWindow());
+    const std::optional<GUITHREADINFO> info = GuiThreadInfoOf(pid);
+    if (!info) return state + "; the program's thread cannot be read";
+    state += "; the program's active window: " + name(info->hwndActive) + ", focus: " + name(info->hwndFocus) +
+             ", capture: " + name(info->hwndCapture);
+    if (info->flags & GUI_INMOVESIZE) state += ", in a move or size loop";
+    if (info->flags & GUI_INMENUMODE) state += ", in a menu";
+    if (info->flags & GUI_SYSTEMMENUMODE) state += ", in the system menu";
+    return state;
+}
+
 // --- the program ----------------------------------------------------------
 
 Process::Process(const std::string& exe, const std::string& arguments)

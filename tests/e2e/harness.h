@@ -322,6 +322,9 @@ LONG_PTR ExStyleOf(HWND window);
 RECT ClientRectOnScreen(HWND window);       // the client area in screen coordinates
 HWND FocusOf(DWORD threadOwnerPid);         // the focus window of the process's GUI thread
 HWND CaptureOf(DWORD threadOwnerPid);       // the window that holds the pointer there, or null
+// The window in front and the program's active, focus and capture windows and
+// modal loops, for the message of a test that found the input going astray.
+std::string InputStateOf(DWORD threadOwnerPid);
 POINT OnScreen(HWND window, int x, int y);  // a client point in screen coordinates
 
 // --- pixels ---------------------------------------------------------------

@@ -159,8 +159,9 @@ TEST_F(HotKeyTest, WithDefineNameTickedItOpensTheInputBoxInFrontWithTheFocusInIt
 
         TypeText(L"热键命名");
         if (!WaitUntil([&] { return TextOf(entry) == "热键命名"; })) {
-            ADD_FAILURE() << "the typed name did not arrive in the box: '" << TextOf(entry) << "'; in front: "
-                          << ClassOf(GetForegroundWindow());
+            ADD_FAILURE() << "the typed name did not arrive in the box: '" << TextOf(entry) << "'; "
+                          << InputStateOf(app_->Pid()) << "; the other program's box holds '"
+                          << TextOf(foreign_.Box()) << "'";
             return false;
         }
         PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);

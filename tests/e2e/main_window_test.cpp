@@ -100,7 +100,8 @@ protected:
         while (FocusOf(app_->Pid()) != Child(which)) {
             const HWND before = FocusOf(app_->Pid());
             PressKey(VK_TAB);
-            ASSERT_TRUE(WaitUntil([&] { return FocusOf(app_->Pid()) != before; }, kSlow)) << "Tab moved nothing";
+            ASSERT_TRUE(WaitUntil([&] { return FocusOf(app_->Pid()) != before; }, kSlow))
+                << "Tab moved nothing; " << InputStateOf(app_->Pid());
         }
     }
 
@@ -454,8 +455,8 @@ TEST_F(MainWindowTest, FocusReturnsToItsControlWhenTheWindowIsActivatedAgain)
         // A click on the green background activates the window again.
         const POINT back = OnScreen(Main(), kBackground.x, kBackground.y);
         ASSERT_TRUE(BringToFrontBy(*app_, Main(), [&] { ClickAt(back.x, back.y); }))
-            << "a click on the background did not activate the window";
-        EXPECT_TRUE(WaitForFocusOn(target));
+            << "a click on the background did not activate the window; " << InputStateOf(app_->Pid());
+        EXPECT_TRUE(WaitForFocusOn(target)) << InputStateOf(app_->Pid());
     }
 }
 
