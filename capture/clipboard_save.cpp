@@ -47,11 +47,21 @@ SaveOutcome OutcomeOfCopy(const Text& stem, const CopySaveResult& copy)
     return Failed(NumberedCopyPath(stem, 1), SaveFailure::TooManyCopies);
 }
 
+// No text to save: a new name gets an empty file, as the click asks for one,
+// but a file the user already has is never emptied, and a heard copy without
+// text is not the listener's to keep.
+SaveOutcome SaveNoText(const Text& path, bool heard)
+{
+    if (!heard && WriteBytesToNewFile(path, Bytes{})) return {SaveResult::Written, path};
+    return {SaveResult::NothingToSave, path};
+}
+
 // Writes the clipboard's text to `stem`.txt. Where a file has that name, a
 // typed name replaces it; a time name goes to its first free numbered copy,
 // and nothing is written where the name or a copy before the free one holds
-// that text already. A clipboard without text gives an empty file, but only
-// under the name itself and only where there was no file; one that cannot be
+// that text already. A clipboard without text, or with an empty one, gives an
+// empty file, but only under the name itself and only where there was no
+// file; one that cannot be
 // read writes nothing. A copy the listener heard is saved only when its text
 // is `heard`'s Wanted, and is not even read when its program marked it private.
 SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard)
@@ -60,6 +70,9 @@ SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard
     Text text;
     switch (ReadClipboardText(text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored)) {
     case ClipboardText::Read:
+        // A program that "clears" the clipboard with an empty text leaves no
+        // more to save than one that empties it.
+        if (text.empty()) return SaveNoText(path, heard != nullptr);
         if (taken == Taken::Replace)
             return WriteBytesToFile(path, BytesOf(text)) ? SaveOutcome{SaveResult::Written, path} : WriteFailed(path);
         if (heard && !heard->Wanted(text)) return {SaveResult::NothingToSave, path};
@@ -72,10 +85,7 @@ SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard
             return outcome;
         }
     case ClipboardText::Absent:
-        // Nothing to save must not empty a file the user already has; a
-        // copied picture or copied files are not the listener's to keep.
-        if (!heard && WriteBytesToNewFile(path, BytesOf(text))) return {SaveResult::Written, path};
-        return {SaveResult::NothingToSave, path};
+        return SaveNoText(path, heard != nullptr);
     case ClipboardText::Unknown:
         return Failed(path, SaveFailure::ClipboardBusy);
     case ClipboardText::Private:

@@ -22,6 +22,21 @@ bool IsDeviceName(const Text& stem)
 
 }  // namespace
 
+bool IsBlankTypedName(const Text& name)
+{
+    // The ideographic space, 0xA1 0xA1 in code page 936.
+    constexpr char kWideSpace[] = "\xA1\xA1";
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ' ' || name[i] == '\t') continue;
+        if (name.compare(i, 2, kWideSpace) == 0) {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
 bool IsSafeTypedName(const Text& name)
 {
     // One walk finds a colon, the start of the last path part and its first dot.

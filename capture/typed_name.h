@@ -10,3 +10,8 @@
 // character by character in the ANSI code page, so the second byte of a
 // double-byte character is never taken for a backslash or a dot.
 bool IsSafeTypedName(const Text& name);
+
+// True for a name that holds nothing but blanks (spaces, tabs, the
+// ideographic space), or nothing at all: it would save as ".txt", a file
+// the user never named.
+bool IsBlankTypedName(const Text& name);

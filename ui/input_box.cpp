@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "capture/typed_name.h"
 #include "platform/display_scale.h"
 #include "platform/window_services.h"
 
@@ -30,6 +31,9 @@ const DialogItem kItems[] = {
     {kButtonAtom, WS_TABSTOP | BS_DEFPUSHBUTTON, 40, 63, 64, 16, IDOK, "确认输入(&O)"},
     {kButtonAtom, WS_TABSTOP | BS_PUSHBUTTON, 116, 63, 64, 16, IDCANCEL, "取消(&C)"},
 };
+
+// Shown in place of the prompt when 确认输入 found no name.
+const char kBlankNameReason[] = "文件名不能为空，也不能只有空格。请输入自定义文件名,不包含后缀";
 
 constexpr short kWidth = 220;
 constexpr short kHeight = 86;
@@ -158,7 +162,17 @@ INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            StateOf(dialog).typed = ReadWindowText(GetDlgItem(dialog, kEntryId));
+            const HWND entry = GetDlgItem(dialog, kEntryId);
+            Text typed = ReadWindowText(entry);
+            // Saved, it would be ".txt", a name the user never gave: the
+            // box stays open and says so.
+            if (IsBlankTypedName(typed)) {
+                WriteWindowText(GetDlgItem(dialog, kPromptId), kBlankNameReason);
+                SendMessageA(entry, EM_SETSEL, 0, -1);
+                SetFocus(entry);
+                return TRUE;
+            }
+            StateOf(dialog).typed = std::move(typed);
             EndDialog(dialog, 1);
             return TRUE;
         }

@@ -312,6 +312,11 @@ TEST_P(NoTextOnTheClipboard, LeavesAnExistingFileUntouched)
 
 INSTANTIATE_TEST_SUITE_P(Clipboard, NoTextOnTheClipboard,
                          ::testing::Values(NoTextCase{"NothingByTypedName", [] { EmptyTheClipboard(); }, false},
+                                           // A program "clearing" the clipboard with an empty text.
+                                           NoTextCase{"EmptyTextByTypedName", [] { SetClipboardBytes(""); }, false},
+                                           NoTextCase{"EmptyUnicodeTextByTypedName", [] { SetClipboardUnicode(L""); },
+                                                      false},
+                                           NoTextCase{"EmptyTextByTime", [] { SetClipboardBytes(""); }, true},
                                            NoTextCase{"BitmapByTypedName", [] { ASSERT_TRUE(PutPictureAsBitmap()); }, false},
                                            NoTextCase{"FilesByTypedName", [] { ASSERT_TRUE(PutCopiedFiles()); }, false},
                                            NoTextCase{"NothingByTime", [] { EmptyTheClipboard(); }, true},
@@ -607,7 +612,7 @@ TEST_P(NamedSave, TypedNameGetsTxtAppended)
 INSTANTIATE_TEST_SUITE_P(Box, NamedSave,
                          ::testing::Values(NamedCase{"ChineseByButton", L"笔记1", Confirm::Button, "笔记1.txt"},
                                            NamedCase{"TxtKeptByEnter", L"a.txt", Confirm::Enter, "a.txt.txt"},
-                                           NamedCase{"EmptyByAltO", L"", Confirm::AltO, ".txt"},
+                                           NamedCase{"ChineseByAltO", L"快捷确认", Confirm::AltO, "快捷确认.txt"},
                                            NamedCase{"BlanksInsideByButton", L"x y z", Confirm::Button,
                                                      "x y z.txt"},
                                            // Only alike to device names: 乗 ends in the byte of a backslash.
@@ -646,6 +651,50 @@ INSTANTIATE_TEST_SUITE_P(
         CancelCase{"CloseMessage", [](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); }},
         CancelCase{"CloseBox", [](HWND box) { PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
     RowName<CancelCase>);
+
+namespace {
+struct BlankNameCase {
+    const char* label;
+    std::wstring typed;
+};
+void PrintTo(const BlankNameCase& row, std::ostream* os) { *os << row.label; }
+}  // namespace
+
+using BlankTypedName = SaveTable<BlankNameCase>;
+
+// Confirmed, such a name would make or replace ".txt": the box stays open and
+// says why, and a name typed then is saved.
+TEST_P(BlankTypedName, SavesNothingAndTheBoxSaysWhy)
+{
+    App app(FreshProgramFolder("cs_blank"));
+    ASSERT_TRUE(WriteFileBytes(desktop_ + ".txt", "已有的内容"));
+    SetClipboardBytes("有名字才保存");
+    ASSERT_TRUE(app.Save("有名字才保存", [&] {
+        const HWND box = OpenInputBox(app);
+        EXPECT_TRUE(box) << "the input box did not open";
+        if (!box) return false;
+        const HWND prompt = GetDlgItem(box, 300);
+        const std::string asked = TextOf(prompt);
+        TypeName(box, GetParam().typed);
+        ClickConfirm(box);
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(prompt) != asked; })) << "the box does not say why";
+        EXPECT_NE(TextOf(prompt).find("文件名不能为空"), std::string::npos) << TextOf(prompt);
+        EXPECT_TRUE(IsWindowVisible(box)) << "the box closed";
+        EXPECT_EQ(ReadFileBytes(desktop_ + ".txt"), "已有的内容");
+        EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
+        TypeName(box, L"有名字");
+        ClickConfirm(box);
+        WaitForBoxToClose(app, box);
+        return !::testing::Test::HasFatalFailure();
+    }));
+    EXPECT_TRUE(app.LastSave().Wrote(desktop_ + "有名字.txt")) << app.LastSave().Describe();
+    EXPECT_EQ(ReadFileBytes(desktop_ + ".txt"), "已有的内容");
+}
+
+INSTANTIATE_TEST_SUITE_P(Box, BlankTypedName,
+                         ::testing::Values(BlankNameCase{"Empty", L""}, BlankNameCase{"Spaces", L"   "},
+                                           BlankNameCase{"IdeographicSpace", L"\u3000"}),
+                         RowName<BlankNameCase>);
 
 namespace {
 struct PathNameCase {
@@ -781,8 +830,7 @@ TEST_P(ExistingFile, IsReplacedWithExactlyTheNewBytes)
 INSTANTIATE_TEST_SUITE_P(
     Save, ExistingFile,
     ::testing::Values(ReplaceCase{"Shorter", "很长很长的旧内容\r\n第二行\r\n第三行", "短"},
-                      ReplaceCase{"Longer", "短", "比原来长得多的新内容\r\n第二行"},
-                      ReplaceCase{"NowEmpty", "旧内容", ""}),
+                      ReplaceCase{"Longer", "短", "比原来长得多的新内容\r\n第二行"}),
     RowName<ReplaceCase>);
 
 namespace {

@@ -256,6 +256,24 @@ TEST_F(CopyListener, OffCopiesWriteNothingAndSwitchingOnSavesOnlyLaterCopies)
     EXPECT_EQ(TextsIn(desktop_), std::multiset<Bytes>{"打开后复制"}) << "a copy was saved after switching off";
 }
 
+// The copy still settling when the mode is switched off is dropped: the
+// program is stopped while the copy and the switch are queued, so the switch
+// comes inside the copy's pause.
+TEST_F(CopyListener, SwitchingOffDropsTheCopyStillSettling)
+{
+    constexpr WPARAM kSaveEveryCopyCommand = 20002;
+    ASSERT_NO_FATAL_FAILURE(Start("cl_off_settling", true));
+    {
+        const ThreadSuspended suspended(GetWindowThreadProcessId(app_->Main(), nullptr));
+        ASSERT_TRUE(suspended.Ok());
+        ASSERT_TRUE(PutTextOnClipboard("关闭之前刚复制的"));
+        PostMessageA(app_->Main(), WM_COMMAND, MAKEWPARAM(kSaveEveryCopyCommand, 0), 0);
+    }
+    ExpectNoNewFile(*app_, desktop_, 0);
+    EXPECT_TRUE(FileNamesIn(desktop_).empty()) << "a copy was saved after the switch";
+    EXPECT_EQ(SetDat(), "[Set]\r\nSaveEveryCopy=0\r\n");
+}
+
 // --- what a copy saves ---------------------------------------------------------------
 
 // One copy as a program makes it, and the file it must make ("" for none).

@@ -63,4 +63,27 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"TrailByteBeforeADeviceWithExtension", "乗nul.log", true},
         NameCase{"LoneLeadByteAtTheEnd", "CON\x81", true}));
 
+struct BlankCase {
+    const char* label;
+    const char* name;  // code page 936 bytes
+    bool blank;
+};
+void PrintTo(const BlankCase& row, std::ostream* os) { *os << row.label; }
+
+class BlankName : public testing::TestWithParam<BlankCase> {};
+
+TEST_P(BlankName, IsOneThatNamesNoFile)
+{
+    EXPECT_EQ(IsBlankTypedName(GetParam().name), GetParam().blank) << GetParam().name;
+}
+
+// 　 is the ideographic space, 0xA1 0xA1; 、 (0xA1 0xA2) shares its lead byte.
+INSTANTIATE_TEST_SUITE_P(
+    Names, BlankName,
+    testing::Values(BlankCase{"Empty", "", true}, BlankCase{"Spaces", "   ", true}, BlankCase{"Tab", "\t", true},
+                    BlankCase{"IdeographicSpaces", "　　", true}, BlankCase{"Mixed", " 　\t ", true},
+                    BlankCase{"Word", "笔记", false}, BlankCase{"WordInSpaces", "  笔记  ", false},
+                    BlankCase{"Dot", " . ", false}, BlankCase{"CommaSharingTheLeadByte", "　、", false},
+                    BlankCase{"LoneLeadByte", " \xA1", false}));
+
 }  // namespace
