@@ -75,13 +75,24 @@ RECT SavingEveryCopyMark(const ProgramWindow& w)
     return {w.Scaled(r.left), w.Scaled(r.top), w.Scaled(r.right), w.Scaled(r.bottom)};
 }
 
-void ShowSaveEveryCopy(ProgramWindow& w, bool on)
+// Switches the mode, and says whether it is on now. A mode that hears
+// nothing must not show as on; one switched off drops the copy still
+// settling, so that nothing is saved after the switch.
+bool ShowSaveEveryCopy(ProgramWindow& w, bool on)
 {
+    if (on && !ListenToClipboard(w.hwnd, true)) {
+        TellListeningFailed(w.hwnd, GetLastError());
+        on = false;
+    } else if (!on) {
+        ListenToClipboard(w.hwnd, false);
+        StopWindowTimer(w.hwnd);
+        g_copyBurst.Read();
+    }
     SetSaveEveryCopy(on);
-    ListenToClipboard(w.hwnd, on);
     CheckMenuEntry(w, kSaveEveryCopyItem, on);
     const RECT mark = SavingEveryCopyMark(w);
     InvalidateRect(w.hwnd, &mark, TRUE);
+    return on;
 }
 
 // Set.dat could not take a setting the user chose; it holds for this run.
@@ -195,16 +206,18 @@ void OnStartAtSignIn(ProgramWindow& w)
 
 void OnParameterSettings(ProgramWindow&) { RunModalWindow(SettingsWindowLayout()); }
 
+// Set.dat keeps what the user chose only where the mode could follow.
 void OnSaveEveryCopy(ProgramWindow& w)
 {
-    const bool on = !SaveEveryCopy();
-    ShowSaveEveryCopy(w, on);
-    TellNotKept(w, StoreSaveEveryCopy(on));
+    const bool wanted = !SaveEveryCopy();
+    if (ShowSaveEveryCopy(w, wanted) == wanted) TellNotKept(w, StoreSaveEveryCopy(wanted));
 }
 
+// A change or timer queued before the mode was switched off finds it off.
 void OnCopySettled(ProgramWindow& w)
 {
     StopWindowTimer(w.hwnd);
+    if (!SaveEveryCopy()) return;
     g_copyBurst.Read();
     TellSaveOutcome(w.hwnd, SaveUnderTimeName(&g_heardCopies), SaveTrigger::Copy);
 }
@@ -214,6 +227,7 @@ void OnCopySettled(ProgramWindow& w)
 // otherwise put the read off for as long as they come.
 void OnClipboardChanged(ProgramWindow& w)
 {
+    if (!SaveEveryCopy()) return;
     const unsigned wait = g_copyBurst.Changed(GetTickCount64());
     if (wait == 0)
         OnCopySettled(w);

@@ -42,6 +42,13 @@ void TellSettingNotKept(HWND anchor, const Text& file, DWORD error)
     Tell(anchor, "未能保存设置", file, error, "\r\n这次运行中仍按新的设置工作，下次启动时不再有效。");
 }
 
+void TellListeningFailed(HWND anchor, DWORD error)
+{
+    char text[160];
+    wsprintfA(text, "系统不让程序收听剪贴板的变化（错误 %lu），复制即保存没有打开。", error);
+    ShowNotice(anchor, "未能打开复制即保存", text, kShownMs);
+}
+
 void TellSignInStartNotChanged(HWND anchor, const Text& value, bool starting, DWORD error)
 {
     Tell(anchor, starting ? "未能设置开机启动" : "未能取消开机启动", value, error, "");
