@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/display_scale.h"
+#include "platform/program_window.h"
+
 namespace {
 
 const char kNoticeClass[] = "ClipToTextNotice";
@@ -12,18 +15,21 @@ constexpr int kGap = 4;  // between the anchor and the notice
 
 HWND g_notice = nullptr;
 bool g_classRegistered = false;
+UINT g_dpi = kBaseDpi;  // the notice's: that of the window it is shown beside
 
 struct NoticeFonts {
     HFONT title = nullptr;
     HFONT text = nullptr;
 } g_fonts;
 
+// The system's message font, which it gives at the system DPI, at g_dpi.
 void MakeFonts()
 {
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     LOGFONTA font = metrics.lfMessageFont;
+    font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(g_dpi), static_cast<int>(SystemDpi()));
     g_fonts.text = CreateFontIndirectA(&font);
     font.lfWeight = FW_BOLD;
     g_fonts.title = CreateFontIndirectA(&font);
@@ -47,12 +53,12 @@ void SplitWindowText(HWND hwnd, Text& title, Text& text)
     text = lineEnd == Text::npos ? Text() : all.substr(lineEnd + 2);
 }
 
-int Scaled(HDC dc, int value) { return MulDiv(value, GetDeviceCaps(dc, LOGPIXELSY), 96); }
+int Scaled(int value) { return ScaledForDpi(value, g_dpi); }
 
 // The rectangles of the title and of the text, at (0, 0), as drawn.
 void Measure(HDC dc, const Text& title, const Text& text, RECT& titleRect, RECT& textRect)
 {
-    const int width = Scaled(dc, kMaxTextWidth);
+    const int width = Scaled(kMaxTextWidth);
     const UINT format = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL;
     titleRect = {0, 0, width, 0};
     SelectObject(dc, g_fonts.title);
@@ -60,7 +66,7 @@ void Measure(HDC dc, const Text& title, const Text& text, RECT& titleRect, RECT&
     textRect = {0, 0, width, 0};
     SelectObject(dc, g_fonts.text);
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
-    OffsetRect(&textRect, 0, titleRect.bottom + Scaled(dc, kGap));
+    OffsetRect(&textRect, 0, titleRect.bottom + Scaled(kGap));
 }
 
 void Paint(HWND hwnd)
@@ -75,7 +81,7 @@ void Paint(HWND hwnd)
     RECT titleRect, textRect;
     const HGDIOBJ oldFont = SelectObject(dc, g_fonts.text);
     Measure(dc, title, text, titleRect, textRect);
-    const int padding = Scaled(dc, kPadding);
+    const int padding = Scaled(kPadding);
     OffsetRect(&titleRect, padding, padding);
     OffsetRect(&textRect, padding, padding);
     SetBkMode(dc, TRANSPARENT);
@@ -150,6 +156,10 @@ void ShowNotice(HWND anchor, const Text& title, const Text& text, UINT showMs)
         RegisterNoticeClass(instance);
         g_classRegistered = true;
     }
+    // A program window knows the DPI it is laid out for, also where the
+    // system reports one DPI for every monitor.
+    const ProgramWindow* owner = FindProgramWindow(anchor);
+    g_dpi = owner ? owner->dpi : WindowDpi(anchor);
     MakeFonts();
     const Text windowText = title + "\r\n" + text;
     // Owned by the anchor, so that it stays above it and goes with it.
@@ -163,7 +173,7 @@ void ShowNotice(HWND anchor, const Text& title, const Text& text, UINT showMs)
     const HDC dc = GetDC(g_notice);
     RECT titleRect, textRect;
     Measure(dc, title, text, titleRect, textRect);
-    const int padding = Scaled(dc, kPadding);
+    const int padding = Scaled(kPadding);
     ReleaseDC(g_notice, dc);
     RECT frame{0, 0, std::max(titleRect.right, textRect.right) + 2 * padding, textRect.bottom + 2 * padding};
     AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);

@@ -462,6 +462,40 @@ TEST_P(DpiChange, InputBoxFollowsAndFreesItsOldFonts)
     EXPECT_TRUE(app_->WaitForMessageLoop(kSlow));
 }
 
+// A save that fails beside a window moved to another scale tells it in a
+// notice of that scale: fonts, padding and wrapping width all follow, so the
+// notice grows by the scale's factor.
+TEST_P(DpiChange, NoticeTakesTheScaleOfTheWindowItIsShownBeside)
+{
+    const UINT dpi = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start("dpi_notice", 96));
+    // A typed name with a colon is refused: a notice, and no file.
+    auto noticeSize = [&] {
+        const HWND box = OpenInputBox();
+        if (!box) throw std::runtime_error("no input box");
+        SetTextOf(GetDlgItem(box, 301), "a:b");
+        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        HWND notice = nullptr;
+        WaitUntil([&] {
+            const std::vector<HWND> shown = NoticesOf(app_->Pid());
+            return (notice = shown.empty() ? nullptr : shown.front()) != nullptr;
+        }, kSlow);
+        if (!notice) throw std::runtime_error("no notice");
+        const RECT r = WindowRectOf(notice);
+        PostMessageA(notice, WM_LBUTTONDOWN, 0, 0);  // a click sends it away
+        WaitUntil([&] { return NoticesOf(app_->Pid()).empty(); }, kSlow);
+        return SIZE{r.right - r.left, r.bottom - r.top};
+    };
+    const SIZE at96 = noticeSize();
+    MoveTo(app_->Main(), dpi, {Scaled(kMainSize.cx, dpi), Scaled(kMainSize.cy, dpi)});
+    const SIZE scaled = noticeSize();
+    const double factor = dpi / 96.0;
+    // Text does not scale to the pixel: each side within 8 % of the factor.
+    EXPECT_NEAR(scaled.cx, at96.cx * factor, at96.cx * factor * 0.08) << at96.cx << " x " << at96.cy << " at 96 DPI";
+    EXPECT_NEAR(scaled.cy, at96.cy * factor, at96.cy * factor * 0.08) << at96.cx << " x " << at96.cy << " at 96 DPI";
+    EXPECT_TRUE(FileNamesIn(desktop_).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, DpiChange, ::testing::Values(120u, 144u, 192u), DpiName);
 
 // --- using it at 150 % ------------------------------------------------------
