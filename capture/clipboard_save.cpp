@@ -6,6 +6,7 @@
 #include "capture/file_writer.h"
 #include "capture/numbered_copy.h"
 #include "capture/typed_name.h"
+#include "platform/ansi_path.h"
 
 namespace {
 
@@ -133,6 +134,10 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes)
 SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard)
 {
     const Text stem = folder + "\\" + name;
+    // The system named a folder with a character the code page lacks, such as
+    // the desktop of a user whose name is Korean: no file can go there, and
+    // the name is not to blame.
+    if (HasLostCharacter(folder)) return Failed(stem + ".txt", SaveFailure::FolderNotInCodePage);
     // Such a name would put the text where the user never finds it.
     if (nameTyped && !IsSafeTypedName(name)) return Failed(stem + ".txt", SaveFailure::NameRefused);
     return SaveClipboardUnder(stem, nameTyped ? Taken::Replace : Taken::NumberedCopy, heard);

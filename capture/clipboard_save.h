@@ -18,6 +18,7 @@ enum class SaveFailure {
     NameRefused,     // a typed name with a colon or a device name
     ClipboardBusy,   // another program kept the clipboard, or its text could not be read
     FolderMissing,   // the folder (or a folder of the path) does not exist
+    FolderNotInCodePage,  // the folder's path lost a character the ANSI code page lacks ('?')
     DiskFull,
     ReadOnly,        // a read-only file has the name
     HiddenOrSystem,  // a hidden or system file has the name

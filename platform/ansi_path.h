@@ -16,3 +16,12 @@ Text FolderOfFile(const Text& path);
 
 // Everything up to and including the last backslash ("" when there is none).
 Text DirectoryPrefixOf(const Text& path);
+
+// `wide` in the ANSI code page, exactly: false, and `ansi` untouched, when a
+// character has no form there (Windows' own A functions put '?' in its
+// place, and such a path names no folder).
+bool ExactAnsiPath(const wchar_t* wide, Text& ansi);
+
+// Whether an ANSI path holds a '?', which no file name can: what the system
+// left of a character the code page lacks.
+bool HasLostCharacter(const Text& path);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "platform/ansi_path.h"
 #include "platform/program_window.h"
 #include "platform/system_library.h"
 
@@ -42,11 +43,11 @@ void StopOle()
     g_ole = nullptr;
 }
 
-Text BrowseForFolder(const Text& title)
+FolderChoice BrowseForFolder(const Text& title, Text& folder)
 {
     const auto browse = FunctionOf<decltype(&SHBrowseForFolderA)>(ShellModule(), "SHBrowseForFolderA");
-    const auto pathOf = FunctionOf<decltype(&SHGetPathFromIDListA)>(ShellModule(), "SHGetPathFromIDListA");
-    if (!browse || !pathOf) return Text();
+    const auto pathOf = FunctionOf<decltype(&SHGetPathFromIDListW)>(ShellModule(), "SHGetPathFromIDListW");
+    if (!browse || !pathOf) return FolderChoice::None;
     StartOle();
     const HWND active = GetActiveWindow();
     const HWND foreground = GetForegroundWindow();
@@ -66,11 +67,10 @@ Text BrowseForFolder(const Text& title)
     if (IsWindow(foreground)) SetForegroundWindow(foreground);
     if (IsWindow(active)) SetActiveWindow(active);
 
-    Text folder;
-    if (chosen) {
-        char path[MAX_PATH] = {};
-        if (pathOf(chosen, path) && path[0]) folder = path;
-        FreeItemList(chosen);
-    }
-    return folder;
+    if (!chosen) return FolderChoice::None;
+    wchar_t path[MAX_PATH] = {};
+    const bool hasPath = pathOf(chosen, path) && path[0];
+    FreeItemList(chosen);
+    if (!hasPath) return FolderChoice::None;
+    return ExactAnsiPath(path, folder) ? FolderChoice::Chosen : FolderChoice::NotInCodePage;
 }

@@ -19,6 +19,9 @@ Text CauseOf(const SaveOutcome& o)
         return "剪贴板正被其他程序占用，读不到其中的文字。请稍后再试。";
     case SaveFailure::FolderMissing:
         return "文件夹不存在。请在“参数设置”里重新选择保存文件夹。";
+    case SaveFailure::FolderNotInCodePage:
+        return "保存文件夹的路径里有本程序所用的代码页（中文 936）没有的字符，Windows 把它们换成了“?”，"
+               "这样的路径不指向任何文件夹。请在“参数设置”里另选一个文件夹。";
     case SaveFailure::DiskFull:
         return "磁盘已满。";
     case SaveFailure::ReadOnly:

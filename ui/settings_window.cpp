@@ -20,6 +20,9 @@ enum Control : std::size_t {
     kHotKeyLabel, kHotKeyBox, kHotKeyNote,
 };
 
+const char kFolderNotInCodePage[] =
+    "这个文件夹的路径里有本程序所用的代码页（中文 936）没有的字符，程序无法在那里保存文件。请另选一个文件夹。";
+
 // The hot-key row lies below the first rows; the window grew by it.
 constexpr int kHeight = 157 + 40;
 
@@ -52,9 +55,14 @@ void OnBrowseClicked(ProgramWindow& w)
     // Taken first: a click that the dialog's own loop dispatches may close
     // this window, and free `w`, before the dialog returns.
     const HWND folderBox = w.Control(kFolderBox);
+    const HWND window = w.hwnd;
     // A cancel, or an item without a file-system path, keeps the folder shown.
-    const Text folder = BrowseForFolder("请选择保存路径");
-    if (!folder.empty()) WriteWindowText(folderBox, folder);
+    Text folder;
+    const FolderChoice choice = BrowseForFolder("请选择保存路径", folder);
+    if (choice == FolderChoice::Chosen) WriteWindowText(folderBox, folder);
+    // Refused, as no file could be saved there: the box keeps its folder.
+    if (choice == FolderChoice::NotInCodePage && IsWindow(window))
+        MessageBoxA(window, kFolderNotInCodePage, "保存路径设置", MB_OK | MB_ICONWARNING);
 }
 
 // Stores the folder and the hot key and puts both in force, also where

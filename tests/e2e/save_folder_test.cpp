@@ -85,3 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"NoKey", "[Set]\r\nXX=%s\\out\r\n", Lands::OnDesktop},
                       FolderCase{"NoSetDat", nullptr, Lands::OnDesktop}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.label); });
+
+// A folder whose path holds a character code page 936 lacks: the ANSI
+// functions name it with '?' (as an older run stored the desktop of a user
+// with a Korean name). The notice names that cause, not the file name.
+TEST(SaveFolderNotInCodePage, IsToldByItsCause)
+{
+    const std::string program = FreshProgramFolder("sf_not_in_code_page");
+    ASSERT_TRUE(CreateDirectoryW(L"C:\\e2e\\sf_not_in_code_page\\\uAE40\uBBFC\uC900", nullptr));
+    ASSERT_TRUE(WriteFileBytes(program + "\\Set.dat", "[Set]\r\nHH=" + program + "\\???\r\n"));
+    App app(program);
+    SetClipboardBytes("存不进去");
+    ASSERT_TRUE(app.SaveByTime("存不进去"));
+    const HWND notice = WaitForNotice(app.Pid(), 15000);
+    ASSERT_TRUE(notice) << "no notice";
+    const std::string told = TextOf(notice);
+    EXPECT_NE(told.find("未能保存"), std::string::npos) << told;
+    EXPECT_NE(told.find("代码页"), std::string::npos) << told;
+    EXPECT_EQ(told.find("文件名不能用"), std::string::npos) << told;
+    EXPECT_TRUE(app.LastSave().written.empty()) << app.LastSave().Describe();
+}

@@ -605,6 +605,46 @@ TEST_F(SettingsWindowTest, ShellIsLoadedFromTheSystemFolderOnlyOnceTheSettingsNe
     EXPECT_EQ(TextOf(Child(kFolderBox)), chosen);
 }
 
+// A folder whose path holds a character code page 936 lacks (a Korean name)
+// could take no file: it is refused with a message, and the box keeps its
+// folder.
+TEST_F(SettingsWindowTest, FolderOutsideTheCodePageIsRefusedWithAMessage)
+{
+    StartProgram("settings_korean");
+    const std::wstring korean = L"C:\\e2e\\settings_korean\\\uAE40\uBBFC\uC900";
+    ASSERT_TRUE(CreateDirectoryW(korean.c_str(), nullptr));
+    // As SelectFolderInBrowseDialog does: each level read once beforehand.
+    SettleAccessTimes(folder_);
+    WIN32_FIND_DATAW found{};
+    const HANDLE listing = FindFirstFileW((korean + L"\\*").c_str(), &found);
+    if (listing != INVALID_HANDLE_VALUE) FindClose(listing);
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    const std::string before = TextOf(Child(kFolderBox));
+    LPITEMIDLIST item = ILCreateFromPathW(korean.c_str());
+    ASSERT_TRUE(item) << "the shell does not know the folder";
+
+    const HWND dialog = OpenBrowseDialog();
+    ASSERT_TRUE(dialog);
+    SelectInBrowseDialog(dialog, item, ILGetSize(item), false);
+    ILFree(item);
+    ASSERT_FALSE(HasFatalFailure());
+    PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    HWND message = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND w : TopWindowsOf(app_->Pid(), "#32770"))
+            if (TextOf(w) == kSettingsTitle) message = w;
+        return message != nullptr;
+    }, 10000)) << "no message";
+    std::string said;
+    for (HWND c : ChildrenOf(message)) said += TextOf(c);
+    EXPECT_NE(said.find("代码页"), std::string::npos) << said;
+    PostMessageA(message, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(message); }, 10000));
+    EXPECT_EQ(TextOf(Child(kFolderBox)), before) << "the refused folder was taken";
+    ASSERT_NO_FATAL_FAILURE(SaveSettings(NewSetDat(before)));
+}
+
 TEST_F(SettingsWindowTest, ItemWithoutAFolderPathKeepsTheBox)
 {
     StartProgram("settings_virtual");

@@ -30,3 +30,42 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderCase{"C:\\ClipToText.exe", "C:"},                      // a drive root
                     FolderCase{"ClipToText.exe", ""},                            // no backslash
                     FolderCase{"", ""}));
+
+// A folder whose path holds a character code page 936 lacks (Korean, an
+// emoji) has no ANSI path: the exact conversion says so, and the '?' the
+// system's own conversion leaves is found.
+struct WidePathCase {
+    const char* label;
+    const wchar_t* wide;
+    bool exact;
+    const char* ansi;  // when exact
+};
+void PrintTo(const WidePathCase& row, std::ostream* os) { *os << row.label; }
+
+class WidePath : public testing::TestWithParam<WidePathCase> {};
+
+TEST_P(WidePath, ConvertsOnlyWhatTheCodePageHolds)
+{
+    ASSERT_EQ(GetACP(), 936u);
+    Text ansi = "untouched";
+    EXPECT_EQ(ExactAnsiPath(GetParam().wide, ansi), GetParam().exact);
+    EXPECT_EQ(ansi, GetParam().exact ? GetParam().ansi : "untouched");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WidePath,
+    testing::Values(WidePathCase{"Ascii", L"C:\\Users\\li\\Desktop", true, "C:\\Users\\li\\Desktop"},
+                    WidePathCase{"Chinese", L"C:\\用户\\桌面", true, "C:\\用户\\桌面"},
+                    WidePathCase{"Korean", L"C:\\Users\\\uAE40\uBBFC\uC900\\Desktop", false, nullptr},
+                    WidePathCase{"Emoji", L"D:\\\U0001F600", false, nullptr},
+                    // Best fit would turn it into a plain "n": not exact.
+                    WidePathCase{"LetterWithATilde", L"C:\\\u00F1", false, nullptr}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(LostCharacter, IsAQuestionMarkOutsideADoubleByteCharacter)
+{
+    EXPECT_TRUE(HasLostCharacter("C:\\Users\\???\\Desktop\\"));
+    EXPECT_FALSE(HasLostCharacter("C:\\Users\\\xB1\x5C\\Desktop"));
+    EXPECT_FALSE(HasLostCharacter("C:\\用户\\桌面\\"));
+    EXPECT_FALSE(HasLostCharacter(""));
+}

@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"HotKeyAlreadySavedSaysWhere", {SaveResult::AlreadySaved, kPath}, SaveTrigger::HotKey, "已保存",
                    "已保存在"},
         NoticeCase{"MissingFolder", FailedFor(SaveFailure::FolderMissing), SaveTrigger::Click, "未能保存", "文件夹不存在"},
+        NoticeCase{"FolderNotInCodePage", FailedFor(SaveFailure::FolderNotInCodePage), SaveTrigger::Click, "未能保存",
+                   "代码页"},
         NoticeCase{"DiskFull", FailedFor(SaveFailure::DiskFull), SaveTrigger::HotKey, "未能保存", "磁盘已满"},
         NoticeCase{"ReadOnly", FailedFor(SaveFailure::ReadOnly), SaveTrigger::Click, "未能保存", "只读"},
         NoticeCase{"HiddenOrSystem", FailedFor(SaveFailure::HiddenOrSystem), SaveTrigger::Click, "未能保存", "隐藏"},
