@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -72,22 +73,24 @@ protected:
 
 }  // namespace
 
-TEST_F(Looks, CheckBoxesShowWhiteTextOnTheGreenBackground)
+// The texts of 定义文件名 and 透明度 are white on the green background, in a
+// program started at `dpi`.
+void ExpectWhiteCheckBoxTexts(const App& app, UINT dpi = 96)
 {
     struct Box {
         const char* label;
         HWND window;
     };
-    for (const Box& box : {Box{"定义文件名", app_->DefineNameBox()}, Box{"透明度", app_->TransparencyBox()}}) {
+    for (const Box& box : {Box{"定义文件名", app.DefineNameBox()}, Box{"透明度", app.TransparencyBox()}}) {
         SCOPED_TRACE(box.label);
         // Right of the check square, and within the main window, which the
         // box of 定义文件名 overhangs by two pixels.
-        RECT text = RectInClient(box.window, app_->Main());
+        RECT text = RectInClient(box.window, app.Main());
         RECT client{};
-        GetClientRect(app_->Main(), &client);
+        GetClientRect(app.Main(), &client);
         IntersectRect(&text, &text, &client);
-        OffsetRect(&text, -RectInClient(box.window, app_->Main()).left, -RectInClient(box.window, app_->Main()).top);
-        text.left = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+        OffsetRect(&text, -RectInClient(box.window, app.Main()).left, -RectInClient(box.window, app.Main()).top);
+        text.left = MulDiv(GetSystemMetrics(SM_CXMENUCHECK) + 4, static_cast<int>(dpi), 96);
         ASSERT_TRUE(WaitUntil([&] { return CountWhere(ScreenShot(box.window), text, IsNearlyWhite) > 10; }, kSlow))
             << "no white text: " << Colours(ScreenShot(box.window));
         const ScreenShot shot(box.window);
@@ -96,6 +99,86 @@ TEST_F(Looks, CheckBoxesShowWhiteTextOnTheGreenBackground)
         EXPECT_GT(shot.Count(text, kGreen), (text.right - text.left) * (text.bottom - text.top) / 2);
     }
 }
+
+TEST_F(Looks, CheckBoxesShowWhiteTextOnTheGreenBackground) { ExpectWhiteCheckBoxTexts(*app_); }
+
+// Windows 10 and 11 draw the check boxes with visual styles. Wine 8 does so
+// too with its Light theme, active in a new prefix unless ThemeActive says
+// "0"; this sets it either way for the programs started while it lives.
+class Theme {
+public:
+    explicit Theme(bool on)
+    {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_QUERY_VALUE, nullptr, &key_,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        char value[16] = {};
+        DWORD size = sizeof value;
+        if (RegQueryValueExA(key_, "ThemeActive", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
+            ERROR_SUCCESS)
+            before_ = value;
+        // The prefix names the Light theme already (DllName, ColorName).
+        written_ = RegSetValueExA(key_, "ThemeActive", 0, REG_SZ, reinterpret_cast<const BYTE*>(on ? "1" : "0"), 2) ==
+                   ERROR_SUCCESS;
+    }
+    ~Theme()
+    {
+        if (!key_) return;
+        if (before_)
+            RegSetValueExA(key_, "ThemeActive", 0, REG_SZ, reinterpret_cast<const BYTE*>(before_->c_str()),
+                           static_cast<DWORD>(before_->size() + 1));
+        else
+            RegDeleteValueA(key_, "ThemeActive");
+        RegCloseKey(key_);
+    }
+    Theme(const Theme&) = delete;
+    Theme& operator=(const Theme&) = delete;
+    bool Written() const { return written_; }
+
+private:
+    static constexpr char kKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
+    HKEY key_ = nullptr;
+    std::optional<std::string> before_;
+    bool written_ = false;
+};
+
+class ThemedLooks : public ::testing::TestWithParam<UINT> {};
+
+// The check square of 透明度 as the program draws it.
+ScreenShot CheckSquare(const App& app, UINT dpi)
+{
+    const int side = MulDiv(GetSystemMetrics(SM_CXMENUCHECK), static_cast<int>(dpi), 96);
+    const ScreenShot box(app.TransparencyBox());
+    return box.Cut({0, 0, side, box.Height()});
+}
+
+TEST_P(ThemedLooks, CheckBoxesShowWhiteTextOnTheGreenBackground)
+{
+    const DisplayDpi dpi(GetParam());
+    EmptyFolder(DesktopFolder());
+    const std::string folder = FreshProgramFolder("looks_themed");
+    std::optional<ScreenShot> unthemed;
+    {
+        const Theme off(false);
+        ASSERT_TRUE(off.Written());
+        const App app(folder);
+        ASSERT_TRUE(WaitUntil([&] { return !GetUpdateRect(app.Main(), nullptr, FALSE); }, kSlow));
+        unthemed = CheckSquare(app, GetParam());
+    }
+    const Theme theme(true);
+    ASSERT_TRUE(theme.Written());
+    const App app(folder);
+    ASSERT_TRUE(WaitUntil([&] { return !GetUpdateRect(app.Main(), nullptr, FALSE); }, kSlow));
+    // Proof that the theme reached the program: its check square looks
+    // otherwise than without one. Wine's themed check box then takes the text
+    // colour the window gives, so what Windows' own does is not seen here.
+    EXPECT_FALSE(CheckSquare(app, GetParam()) == *unthemed) << "the check box is drawn as without a theme: "
+        << Colours(CheckSquare(app, GetParam())) << " / " << Colours(*unthemed);
+    ExpectWhiteCheckBoxTexts(app, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(LightTheme, ThemedLooks, ::testing::Values(96u, 144u),
+                         [](const auto& info) { return "Dpi" + std::to_string(info.param); });
 
 // The folder box asks for black text on white; a disabled edit control draws
 // its text grey whatever it is given, so only the white shows.
