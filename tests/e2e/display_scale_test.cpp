@@ -371,9 +371,17 @@ protected:
     // Once the program has drawn what the change left to draw, the client
     // area's bottom corners, where no control lies, show `background`: a
     // window that grew without being drawn again shows nothing there.
+    // The window's painting reaches the X server when Wine flushes the
+    // window's surface, a moment after the window is valid again: the corners
+    // are waited for, and a window never drawn there fails at the time-out.
     static void ExpectCornersDrawn(HWND window, COLORREF background)
     {
         EXPECT_TRUE(WaitUntil([&] { return !GetUpdateRect(window, nullptr, FALSE); }, kSlow)) << "never drawn";
+        const auto cornersDrawn = [&] {
+            const ScreenShot shot(window);
+            return shot.At(1, shot.Height() - 2) == background && shot.At(shot.Width() - 2, shot.Height() - 2) == background;
+        };
+        if (WaitUntil(cornersDrawn, kSlow)) return;
         const ScreenShot shot(window);
         for (const int x : {1, shot.Width() - 2}) {
             EXPECT_EQ(shot.At(x, shot.Height() - 2), background)
