@@ -171,7 +171,7 @@ TEST_F(HotKeyTest, WithDefineNameTickedItOpensTheInputBoxInFrontWithTheFocusInIt
     EXPECT_TRUE(app_->LastSave().Wrote(Out() + "\\热键命名.txt")) << app_->LastSave().Describe();
     // Its own focus inside is that program's business (a plain window keeps none).
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == foreign_.Window(); }))
-        << "the program the user typed in did not come back to the front";
+        << "the program the user typed in did not come back to the front; " << InputStateOf(app_->Pid());
 }
 
 TEST_F(HotKeyTest, ACombinationAnotherProgramHoldsLeavesTheProgramRunningAndIsShownAsTaken)
