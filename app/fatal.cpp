@@ -10,6 +10,10 @@
 
 void FatalError(const char* message)
 {
+    // A large text runs out of memory while the clipboard is open: every
+    // program's copies would wait on it until the box is dismissed. Closing
+    // a clipboard this thread does not hold does nothing.
+    CloseClipboard();
     MessageBoxA(nullptr, message, "错误", MB_OK | MB_ICONERROR);
     DiscardExitRoutines();
     ExitProcess(static_cast<UINT>(-1));

@@ -984,6 +984,8 @@ TEST_P(OutOfMemory, ShowsAnErrorBoxThenEndsWithMinusOneWithoutTheExitRoutine)
     // The box's thread handles its messages, and the process is still there.
     EXPECT_TRUE(WaitForInputHandled(probe.Pid(), kSlow));
     EXPECT_TRUE(probe.Running()) << "the process does not wait for the box";
+    // The clipboard it had open when the memory ran out is free for others.
+    EXPECT_TRUE(ClipboardHolder().Held()) << "the clipboard is held while the box is shown";
 
     WaitUntil([&] { return GetForegroundWindow() == box; }, 5000);
     GetParam().dismiss(box);

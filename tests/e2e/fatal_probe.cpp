@@ -1,7 +1,8 @@
 // Stands in for the program when a Text cannot be allocated: linked with the
 // program's allocation functions (app/fatal.cpp), it registers an exit routine,
-// then asks for more memory than any process can have. The exit routine, if
-// it ever ran, would leave a marker file beside the probe.
+// opens the clipboard as a save reading a large text does, then asks for more
+// memory than any process can have. The exit routine, if it ever ran, would
+// leave a marker file beside the probe.
 #include <windows.h>
 
 #include <cstddef>
@@ -26,6 +27,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     SetCurrentDirectoryA(path);
 
     RegisterExitRoutine(LeaveMarker);
+    // With a window: Wine lets others in past a clipboard opened without one.
+    OpenClipboard(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
     Text huge;
     huge.reserve(static_cast<std::size_t>(PTRDIFF_MAX) / 2);
     RunExitRoutines();
