@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 #include "capture/privacy_marks.h"
 #include "capture/text_encoding.h"
+#include "platform/program_window.h"
 
 namespace {
 // Another program may hold the clipboard for a moment; a few tries within
@@ -15,11 +17,14 @@ namespace {
 constexpr int kOpenTries = 5;
 constexpr DWORD kPauseBetweenTriesMs = 50;
 
+// Opened with the program's hidden owner window, so that other programs are
+// kept out while it reads on every system (Wine lets them in past an opening
+// without a window); none where the frame has not made it.
 bool OpenClipboardPatiently()
 {
     for (int attempt = 0; attempt < kOpenTries; ++attempt) {
         if (attempt > 0) Sleep(kPauseBetweenTriesMs);
-        if (OpenClipboard(nullptr)) return true;
+        if (OpenClipboard(HiddenOwnerWindow())) return true;
     }
     return false;
 }
@@ -46,19 +51,18 @@ ClipboardText ReadAnsiText(Text& text)
     return ClipboardText::Read;
 }
 
-ClipboardText ReadUnicodeText(Text& text)
+// Copied out as it is: converting it takes several passes over the text,
+// which are made once the clipboard is let go.
+ClipboardText CopyUnicodeText(std::wstring& copy)
 {
     const HANDLE data = GetClipboardData(CF_UNICODETEXT);
     if (!data) return ClipboardText::Absent;
     const auto* units = static_cast<const WCHAR*>(GlobalLock(data));
     if (!units) return ClipboardText::Unknown;
     const SIZE_T size = GlobalSize(data);
-    const std::size_t length = size ? wcsnlen(units, size / sizeof(WCHAR)) : std::wcslen(units);
-    const bool converted = FileBytesOfUnicode(units, length, text);
+    copy.assign(units, size ? wcsnlen(units, size / sizeof(WCHAR)) : std::wcslen(units));
     GlobalUnlock(data);
-    if (converted) return ClipboardText::Read;
-    text.clear();
-    return ClipboardText::Unknown;
+    return ClipboardText::Read;
 }
 
 }  // namespace
@@ -71,8 +75,16 @@ ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks)
     ClipboardText result = ClipboardText::Private;
     // Text that a program put there as Unicode may hold characters that
     // Windows' own conversion to CF_TEXT would turn into '?'.
-    if (marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats))
-        result = UnicodeTextIsOriginal(FormatsInOrder()) ? ReadUnicodeText(text) : ReadAnsiText(text);
+    std::wstring unicode;
+    bool fromUnicode = false;
+    if (marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats)) {
+        fromUnicode = UnicodeTextIsOriginal(FormatsInOrder());
+        result = fromUnicode ? CopyUnicodeText(unicode) : ReadAnsiText(text);
+    }
     CloseClipboard();
+    if (fromUnicode && result == ClipboardText::Read && !FileBytesOfUnicode(unicode.data(), unicode.size(), text)) {
+        text.clear();
+        result = ClipboardText::Unknown;
+    }
     return result;
 }
