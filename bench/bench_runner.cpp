@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -304,6 +305,98 @@ Pair MeasureCopiedSave(const std::string& folder, const SaveCase& c, BaselineEve
     return pair;
 }
 
+// --- the clipboard kept from others ---------------------------------------------------
+
+// How long the clipboard is kept from other programs during a click's save of
+// a 64 MB text put there as Unicode: the longest stretch in which this
+// process cannot open it, tried every poll from the click until the file is
+// complete. Baseline: the same text copied out by this process (opened,
+// locked, copied, closed). Having put it there itself, it reads it back
+// faster than another process can, so an earlier build of the program
+// (--program) is the comparison that tells.
+class HeldClipboard {
+public:
+    HeldClipboard()
+        : opener_(CreateWindowExA(0, "STATIC", "bench opener", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                  nullptr))
+    {
+    }
+    ~HeldClipboard() { DestroyWindow(opener_); }
+    HeldClipboard(const HeldClipboard&) = delete;
+    HeldClipboard& operator=(const HeldClipboard&) = delete;
+
+    // Wine's own clipboard manager reads a new text to hand it to X: a round
+    // starts once the clipboard has been free for half a second.
+    bool WaitUntilFree() const
+    {
+        double freeSince = NowMs();
+        return WaitUntil([&] {
+            if (!OpenClipboard(opener_))
+                freeSince = NowMs();
+            else
+                CloseClipboard();
+            return NowMs() - freeSince >= 500;
+        }, kSaveTimeoutMs, kPollMs);
+    }
+
+    std::optional<double> ByOurSave(HWND button, const std::string& desktop, std::size_t size) const
+    {
+        EmptyFolder(desktop);
+        if (!WaitUntilFree()) return std::nullopt;
+        double longest = 0, heldSince = -1;
+        PostMessageA(button, BM_CLICK, 0, 0);
+        const bool complete = WaitUntil([&] {
+            const double now = NowMs();
+            if (!OpenClipboard(opener_)) {
+                if (heldSince < 0) heldSince = now;
+                longest = std::max(longest, now - heldSince);
+                return false;
+            }
+            CloseClipboard();
+            heldSince = -1;
+            return CompleteFileIn(desktop, ".txt", size);
+        }, kSaveTimeoutMs, kPollMs);
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(button, WM_NULL, 0, 0, SMTO_NORMAL, kSaveTimeoutMs, &ignored);
+        return complete ? std::optional<double>(longest) : std::nullopt;
+    }
+
+    std::optional<double> ByCopyingOut() const
+    {
+        if (!WaitUntilFree()) return std::nullopt;
+        const double start = NowMs();
+        if (!OpenClipboard(opener_)) return std::nullopt;
+        std::wstring copy;
+        if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+                copy.assign(units, wcsnlen(units, GlobalSize(data) / sizeof(wchar_t)));
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+        return copy.empty() ? std::nullopt : std::optional<double>(NowMs() - start);
+    }
+
+private:
+    HWND opener_;
+};
+
+Pair MeasureHeldClipboard(App& app, const SaveCase& c)
+{
+    const std::string text = MakeText(c.size);
+    const int units = MultiByteToWideChar(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(936, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+    if (!PutOnClipboard({{CF_UNICODETEXT, UnicodeData(wide)}})) throw std::runtime_error("cannot fill the clipboard");
+    const std::string desktop = DesktopFolder();
+    const HeldClipboard held;
+    held.ByOurSave(app.PasteButton(), desktop, text.size());  // unmeasured, as for the other saves
+    Pair pair;
+    for (int run = 0; run < c.runs; ++run) pair.Add(held.ByOurSave(app.PasteButton(), desktop, text.size()), held.ByCopyingOut());
+    EmptyFolder(desktop);
+    return pair;
+}
+
 // --- the exe itself ------------------------------------------------------------------
 
 // DLLs that every Windows since 7 has in system32.
@@ -536,6 +629,11 @@ void PrintReport(const std::vector<Row>& rows, const std::vector<std::string>& n
         "  Text: GBK Chinese and ASCII.\n"
         "  by copy: a second ClipToText with the save-every-copy mode on, timed from the end of the copy\n"
         "  (the clipboard closed) until the file is complete; each run copies another text.\n"
+        "clipboard held: the 64 MB text put there as Unicode (CF_UNICODETEXT alone); the longest stretch in\n"
+        "  which another program cannot open the clipboard, from the click until the file is complete.\n"
+        "  baseline: the same text copied out of the clipboard by the runner (open, lock, copy, close). The\n"
+        "  runner put it there itself and reads it back faster than another process can (under Wine 8 in a\n"
+        "  quarter of the time): the comparison that tells is a run of an earlier build (--program).\n"
         "memory: PeakWorkingSetSize. ClipToText: the one instance that did all saves, read after the 64 MB\n"
         "  ones; baseline: median over its 64 MB runs, each read before it exits. A copy of the text = 64 MB.\n"
         "  growth = peak minus the working set before the first 64 MB save.\n");
@@ -572,6 +670,9 @@ int main(int argc, char** argv)
         }
         // The figures left are those of the largest save, the last case.
         AddMemoryRows(rows, app.Process(), figures, std::end(kSaveCases)[-1].size);
+        Progress("clipboard held, 64 MB Unicode");
+        rows.push_back(TimedRow("clipboard held, 64 MB Unicode save (ms)",
+                                MeasureHeldClipboard(app, std::end(kSaveCases)[-1]), Target::AtMost(0), "%.1f"));
         Progress("save 64 MB by copy");
         rows.push_back(TimedRow("save 64 MB by copy (ms)", MeasureCopiedSave(folder, std::end(kSaveCases)[-1], events),
                                 Target::AtMost(std::end(kSaveCases)[-1].limit), "%.1f"));
