@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -87,4 +88,20 @@ ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks)
         result = ClipboardText::Unknown;
     }
     return result;
+}
+
+std::wstring ClipboardTextStart(std::size_t units)
+{
+    std::wstring start;
+    if (!OpenClipboardPatiently()) return start;
+    // Windows makes the Unicode form of text copied as ANSI.
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const WCHAR*>(GlobalLock(data))) {
+            const SIZE_T size = GlobalSize(data);
+            start.assign(text, wcsnlen(text, size ? std::min<SIZE_T>(units, size / sizeof(WCHAR)) : units));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return start;
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <string>
+
 #include "platform/text.h"
 
 // What the clipboard held for a save.
@@ -20,3 +23,7 @@ enum class PrivacyMarks { Ignored, Honoured };
 // code page lacks one of its characters. Another program holding the
 // clipboard is waited for a few tries.
 ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks = PrivacyMarks::Ignored);
+
+// The clipboard's text as Unicode, at most its first `units` UTF-16 units, for
+// a glance at how it begins; empty when there is none or the clipboard is busy.
+std::wstring ClipboardTextStart(std::size_t units);

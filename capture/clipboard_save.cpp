@@ -1,10 +1,16 @@
 #include "capture/clipboard_save.h"
 
+#include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "capture/clipboard.h"
+#include "capture/collecting_file.h"
+#include "capture/date_time.h"
 #include "capture/file_writer.h"
 #include "capture/numbered_copy.h"
+#include "capture/text_encoding.h"
 #include "capture/typed_name.h"
 #include "platform/ansi_path.h"
 
@@ -96,6 +102,35 @@ SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard
     return Failed(path, SaveFailure::Other);
 }
 
+// The code page the program's own texts are compiled to.
+constexpr UINT kProgramCodePage = 936;
+
+// A path the program must not write to, or none: a folder whose path lost a
+// character, a typed name that would hide the text.
+std::optional<SaveOutcome> Refusal(const Text& folder, const Text& name, bool nameTyped, const Text& path)
+{
+    // The system named a folder with a character the code page lacks, such as
+    // the desktop of a user whose name is Korean: no file can go there, and
+    // the name is not to blame.
+    if (HasLostCharacter(folder)) return Failed(path, SaveFailure::FolderNotInCodePage);
+    // Such a name would put the text where the user never finds it.
+    if (nameTyped && !IsSafeTypedName(name)) return Failed(path, SaveFailure::NameRefused);
+    return std::nullopt;
+}
+
+CopySave CopySaveOf(Collected collected)
+{
+    switch (collected) {
+    case Collected::Added:
+        return CopySave::Written;
+    case Collected::AlreadyLast:
+        return CopySave::AlreadySaved;
+    case Collected::Failed:
+        break;
+    }
+    return CopySave::Refused;
+}
+
 }  // namespace
 
 SaveFailure FailureOfWrite(DWORD error, DWORD attributes)
@@ -120,6 +155,8 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes)
         return SaveFailure::AccessDenied;
     case ERROR_WRITE_PROTECT:
         return SaveFailure::AccessDenied;
+    case ERROR_UNSUPPORTED_TYPE:
+        return SaveFailure::UnknownEncoding;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
@@ -134,11 +171,35 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes)
 SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard)
 {
     const Text stem = folder + "\\" + name;
-    // The system named a folder with a character the code page lacks, such as
-    // the desktop of a user whose name is Korean: no file can go there, and
-    // the name is not to blame.
-    if (HasLostCharacter(folder)) return Failed(stem + ".txt", SaveFailure::FolderNotInCodePage);
-    // Such a name would put the text where the user never finds it.
-    if (nameTyped && !IsSafeTypedName(name)) return Failed(stem + ".txt", SaveFailure::NameRefused);
+    if (std::optional<SaveOutcome> refused = Refusal(folder, name, nameTyped, stem + ".txt")) return *refused;
     return SaveClipboardUnder(stem, nameTyped ? Taken::Replace : Taken::NumberedCopy, heard);
+}
+
+SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard)
+{
+    const DateTime now = LocalDateTimeNow();
+    // Each day starts a new collection.
+    const Text path = folder + "\\" + (nameTyped ? name : FormatDateTime(std::trunc(now))) + ".txt";
+    if (std::optional<SaveOutcome> refused = Refusal(folder, name, nameTyped, path)) return *refused;
+    Text text;
+    switch (ReadClipboardText(text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored)) {
+    case ClipboardText::Read:
+        break;
+    case ClipboardText::Unknown:
+        return Failed(path, SaveFailure::ClipboardBusy);
+    case ClipboardText::Absent:
+    case ClipboardText::Private:
+        return {SaveResult::NothingToSave, path};
+    }
+    if (text.empty() || (heard && !heard->Wanted(text))) return {SaveResult::NothingToSave, path};
+    std::wstring wide, time;
+    const Text timeWords = FormatDateTime(now);
+    if (!WideOfFileBytes(text, wide) || !WideOfBytes(kProgramCodePage, timeWords.data(), timeWords.size(), time))
+        return Failed(path, SaveFailure::Other, ERROR_NOT_ENOUGH_MEMORY);
+    const Collected collected = CollectIntoFile(path, time, wide);
+    SaveOutcome outcome = collected == Collected::Added         ? SaveOutcome{SaveResult::Written, path}
+                          : collected == Collected::AlreadyLast ? SaveOutcome{SaveResult::AlreadySaved, path}
+                                                                : WriteFailed(path);
+    if (heard) heard->Saved(CopySaveOf(collected), std::move(text));
+    return outcome;
 }

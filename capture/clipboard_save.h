@@ -27,6 +27,7 @@ enum class SaveFailure {
     AccessDenied,    // no right to write there
     NameUnusable,    // the system refuses the name (\ / : * ? " < > |, too long)
     TooManyCopies,   // every numbered copy of a time name is taken
+    UnknownEncoding, // the collecting file has a byte-order mark the program does not write
     Other,           // `error` says what
 };
 
@@ -54,3 +55,12 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes);
 // without text then writes nothing, and one whose program marked the copy
 // private is not read at all. Such a copy not worth a file is NothingToSave.
 SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard = nullptr);
+
+// What a save adds while every save collects into one file: the clipboard's
+// text goes at the end of folder + "\" + name + ".txt" for a typed name, or
+// of the day's file, named by the date in calendar words, under a line with
+// the time of the save (capture/collecting_file). Nothing is added where the
+// file's last entry holds that text already (AlreadySaved), nor for a
+// clipboard without text. Names and heard copies are taken as SaveClipboard
+// takes them.
+SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard = nullptr);

@@ -47,3 +47,23 @@ bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes)
     bytes.assign(kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark);
     return Convert(CP_UTF8, 0, text, units, bytes, sizeof kUtf8ByteOrderMark, nullptr);
 }
+
+bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstring& wide)
+{
+    wide.clear();
+    if (length == 0) return true;
+    if (length > INT_MAX) return false;
+    const int count = static_cast<int>(length);
+    const int units = MultiByteToWideChar(codePage, 0, bytes, count, nullptr, 0);
+    if (units <= 0) return false;
+    wide.resize(static_cast<std::size_t>(units));
+    return MultiByteToWideChar(codePage, 0, bytes, count, wide.data(), units) == units;
+}
+
+bool WideOfFileBytes(const Text& bytes, std::wstring& wide)
+{
+    constexpr std::size_t mark = sizeof kUtf8ByteOrderMark;
+    if (bytes.compare(0, mark, kUtf8ByteOrderMark, mark) == 0)
+        return WideOfBytes(CP_UTF8, bytes.data() + mark, bytes.size() - mark, wide);
+    return WideOfBytes(CP_ACP, bytes.data(), bytes.size(), wide);
+}

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/text.h"
@@ -19,3 +20,11 @@ bool UnicodeTextIsOriginal(const std::vector<UINT>& formats);
 // UTF-8 without a mark, as ANSI text is there. False when the text cannot be
 // converted at all.
 bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes);
+
+// `length` bytes of code page `codePage` as UTF-16; false when the converter
+// refuses them (a length beyond what it counts).
+bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstring& wide);
+
+// The text of a file's bytes as FileBytesOfUnicode or the clipboard's ANSI
+// text gives them: UTF-8 after a byte-order mark, otherwise the ANSI code page.
+bool WideOfFileBytes(const Text& bytes, std::wstring& wide);

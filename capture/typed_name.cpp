@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 namespace {
 
 // Bytes of double-byte characters stay as they are, so such a name never
@@ -20,7 +22,55 @@ bool IsDeviceName(const Text& stem)
            upper[3] >= '1' && upper[3] <= '9';
 }
 
+// Whether the ANSI code page holds `c` exactly.
+bool InCodePage(wchar_t c)
+{
+    if (GetACP() == CP_UTF8) return true;
+    char bytes[4];
+    BOOL lost = FALSE;
+    return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &c, 1, bytes, sizeof bytes, nullptr, &lost) > 0 && !lost;
+}
+
+// Characters that end a word of a proposed name: blanks, controls, and those
+// a file name cannot hold.
+bool Separates(wchar_t c)
+{
+    return c < 0x20 || c == L' ' || c == 0x3000 || c == 0x7F || std::wcschr(L"\\/:*?\"<>|", c) != nullptr;
+}
+
 }  // namespace
+
+Text ProposedName(const std::wstring& text)
+{
+    std::wstring name;
+    bool separated = false;
+    for (const wchar_t c : text) {
+        if (c == L'\r' || c == L'\n') {
+            if (!name.empty()) break;  // the first line that is not blank ends here
+            continue;
+        }
+        if (Separates(c)) {
+            separated = !name.empty();
+            continue;
+        }
+        // A character beyond the code page, or half of a pair, is left out.
+        if ((c >= 0xD800 && c <= 0xDFFF) || !InCodePage(c)) continue;
+        if (name.size() + (separated ? 2 : 1) > kProposedNameLength) break;
+        if (separated) name += L' ';
+        separated = false;
+        name += c;
+    }
+    while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
+    bool named = false;
+    for (const wchar_t c : name) named = named || IsCharAlphaNumericW(c);
+    if (!named) return Text();
+    const int size = WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
+    Text bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size <= 0 ||
+        WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), bytes.data(), size, nullptr, nullptr) != size)
+        return Text();
+    return IsSafeTypedName(bytes) ? bytes : Text();
+}
 
 bool IsBlankTypedName(const Text& name)
 {

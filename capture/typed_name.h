@@ -1,5 +1,7 @@
 #pragma once
 // Which names typed into the input box a save may use.
+#include <string>
+
 #include "platform/text.h"
 
 // False for a name that would hide or lose the text although the save looks
@@ -15,3 +17,15 @@ bool IsSafeTypedName(const Text& name);
 // ideographic space), or nothing at all: it would save as ".txt", a file
 // the user never named.
 bool IsBlankTypedName(const Text& name);
+
+// How many characters of a text's first line are proposed as a name, so that
+// Explorer's icon views show the name whole on two lines.
+constexpr std::size_t kProposedNameLength = 40;
+
+// The name proposed for `text` in the input box: its first line that is not
+// blank, with each run of blanks, control characters and characters a file
+// name cannot hold (\ / : * ? " < > |) made one space, characters the ANSI
+// code page lacks left out, cut to kProposedNameLength characters, without
+// blanks and dots at the ends (Windows drops them from a name). Empty for a
+// line without letters or digits, and for one that IsSafeTypedName refuses.
+Text ProposedName(const std::wstring& text);

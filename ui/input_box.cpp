@@ -99,7 +99,7 @@ void BuildTemplate(TemplateWriter& t, const Text& prompt, const Text& caption)
 // What the box keeps while it is open: the typed name once confirmed, and
 // what a move to a monitor of another DPI is worked out from.
 struct InputBoxState {
-    Text typed;
+    Text typed;  // proposed when the box opens
     UINT openedAtDpi = kBaseDpi;
     std::vector<RECT> openedPlaces;  // the items' places when the box opened, in client coordinates
     HFONT font = nullptr;            // made for a later DPI; the dialog manager's own is never deleted
@@ -154,7 +154,12 @@ INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         // In front even when a hot key opened it while another program was.
         SetForegroundWindow(dialog);
         RememberPlaces(dialog, *reinterpret_cast<InputBoxState*>(lParam));
-        SetFocus(GetDlgItem(dialog, kEntryId));
+        {
+            const HWND entry = GetDlgItem(dialog, kEntryId);
+            WriteWindowText(entry, StateOf(dialog).typed);
+            SetFocus(entry);
+            SendMessageA(entry, EM_SETSEL, 0, -1);
+        }
         return FALSE;  // the focus is set
     case WM_DPICHANGED:
         FollowDpiChange(dialog, StateOf(dialog), LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -193,6 +198,7 @@ bool PromptForText(HWND owner, const Text& prompt, const Text& caption, Text& na
     TemplateWriter t;
     BuildTemplate(t, prompt, caption);
     InputBoxState state;
+    state.typed = name;
     const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), t.Get(), owner, InputBoxProc,
                                                    reinterpret_cast<LPARAM>(&state));
     // The controls using it are gone with the box.

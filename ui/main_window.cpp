@@ -2,11 +2,16 @@
 
 #include <commctrl.h>
 
+#include <cmath>
+
+#include "capture/clipboard.h"
 #include "capture/clipboard_save.h"
 #include "capture/copy_listening.h"
 #include "capture/date_time.h"
+#include "capture/typed_name.h"
 #include "config/active_hot_key.h"
 #include "config/active_save_directory.h"
+#include "config/collect_into_one_file.h"
 #include "config/hot_key_setting.h"
 #include "config/save_directory.h"
 #include "config/save_every_copy.h"
@@ -26,7 +31,13 @@ namespace {
 
 // Positions in kControls and kMenu.
 enum Control : std::size_t { kDefineNameBox, kTransparencyBox, kOpacitySlider, kPasteButton };
-enum MenuIndex : std::size_t { kSettingsMenu, kParameterSettingsItem, kSaveEveryCopyItem, kStartAtSignInItem };
+enum MenuIndex : std::size_t {
+    kSettingsMenu,
+    kParameterSettingsItem,
+    kSaveEveryCopyItem,
+    kCollectItem,
+    kStartAtSignInItem,
+};
 
 constexpr int kCollapsedHeight = 75;
 constexpr int kExpandedHeight = 130;  // brings the slider into view
@@ -61,11 +72,34 @@ int g_opacityKept = kInitialAlpha;
 // user did not ask for these writes.
 bool g_toldKeepingFailed = false;
 
-// Every save under a time name, a click's or a heard copy's (`heard`), goes
-// through here.
-SaveOutcome SaveUnderTimeName(HeardCopies* heard)
+// The name last collected into this run, proposed for a typed name while
+// collecting; none before the first.
+Text g_lastCollected;
+
+// How much of the clipboard's text a proposed name is looked for in.
+constexpr std::size_t kProposalSample = 4096;
+
+// Every save, a click's, the hot key's or a heard copy's (`heard`), goes
+// through here: into a new file, or at the end of one while collecting.
+SaveOutcome Save(const Text& name, bool nameTyped, HeardCopies* heard)
 {
-    return SaveClipboard(SaveDirectory(), FormatDateTime(LocalDateTimeNow()), false, heard);
+    const Text folder = SaveDirectory();
+    if (!CollectIntoOneFile())
+        return SaveClipboard(folder, nameTyped ? name : FormatDateTime(LocalDateTimeNow()), nameTyped, heard);
+    SaveOutcome outcome = CollectClipboard(folder, name, nameTyped, heard);
+    const std::size_t start = folder.size() + 1, suffix = 4;  // "\", ".txt"
+    if (outcome.result == SaveResult::Written || outcome.result == SaveResult::AlreadySaved)
+        g_lastCollected = outcome.path.substr(start, outcome.path.size() - start - suffix);
+    return outcome;
+}
+
+// What the input box opens with: while collecting, the file collected into
+// last (the day's file before any); otherwise a name made of the text's
+// first line.
+Text ProposedNameNow()
+{
+    if (!CollectIntoOneFile()) return ProposedName(ClipboardTextStart(kProposalSample));
+    return g_lastCollected.empty() ? FormatDateTime(std::trunc(LocalDateTimeNow())) : g_lastCollected;
 }
 
 // The mark's place at the DPI the window is laid out for.
@@ -127,6 +161,8 @@ void OnCreated(ProgramWindow& w)
     // the settings window says so.
     PutHotKeyInForce(LoadHotKey(), w.hwnd);
     if (LoadSaveEveryCopy()) ShowSaveEveryCopy(w, true);
+    SetCollectIntoOneFile(LoadCollectIntoOneFile());
+    CheckMenuEntry(w, kCollectItem, CollectIntoOneFile());
 }
 
 // A typed name is asked for in an input box; a cancelled box saves nothing
@@ -136,18 +172,18 @@ void SaveAndTell(ProgramWindow& w, SaveTrigger trigger)
     // Taken first: a close request during the input box may free `w`.
     const HWND hwnd = w.hwnd;
     if (!IsChecked(w.Control(kDefineNameBox))) {
-        TellSaveOutcome(hwnd, SaveUnderTimeName(nullptr), trigger);
+        TellSaveOutcome(hwnd, Save(Text(), false, nullptr), trigger);
         return;
     }
     // A hot key is pressed in another program; the user goes back there once
     // the name is given.
     const HWND typingIn = trigger == SaveTrigger::HotKey ? GetForegroundWindow() : nullptr;
-    Text name;
+    Text name = ProposedNameNow();
     const bool confirmed = PromptForText(hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name);
     if (typingIn && IsWindow(typingIn)) SetForegroundWindow(typingIn);
     if (!confirmed) return;
     // The clipboard is read only now, after the input box has closed.
-    const SaveOutcome outcome = SaveClipboard(SaveDirectory(), name, true);
+    const SaveOutcome outcome = Save(name, true, nullptr);
     if (IsWindow(hwnd)) TellSaveOutcome(hwnd, outcome, trigger);
 }
 
@@ -213,13 +249,21 @@ void OnSaveEveryCopy(ProgramWindow& w)
     if (ShowSaveEveryCopy(w, wanted) == wanted) TellNotKept(w, StoreSaveEveryCopy(wanted));
 }
 
+void OnCollectIntoOneFile(ProgramWindow& w)
+{
+    const bool on = !CollectIntoOneFile();
+    SetCollectIntoOneFile(on);
+    CheckMenuEntry(w, kCollectItem, on);
+    TellNotKept(w, StoreCollectIntoOneFile(on));
+}
+
 // A change or timer queued before the mode was switched off finds it off.
 void OnCopySettled(ProgramWindow& w)
 {
     StopWindowTimer(w.hwnd);
     if (!SaveEveryCopy()) return;
     g_copyBurst.Read();
-    TellSaveOutcome(w.hwnd, SaveUnderTimeName(&g_heardCopies), SaveTrigger::Copy);
+    TellSaveOutcome(w.hwnd, Save(Text(), false, &g_heardCopies), SaveTrigger::Copy);
 }
 
 // A copy is read once its burst of changes is over (CopyBurst). One that is
@@ -272,6 +316,8 @@ constexpr MenuEntry kMenu[] = {
      .checked = false, .onSelect = OnParameterSettings},
     {.id = kSaveEveryCopyItem, .text = "复制即保存", .level = 1, .hidden = false, .disabled = false,
      .checked = false, .onSelect = OnSaveEveryCopy},
+    {.id = kCollectItem, .text = "追加到同一文件", .level = 1, .hidden = false, .disabled = false,
+     .checked = false, .onSelect = OnCollectIntoOneFile},
     {.id = kStartAtSignInItem, .text = "开机启动", .level = 1, .hidden = false, .disabled = false,
      .checked = false, .onSelect = OnStartAtSignIn},
 };

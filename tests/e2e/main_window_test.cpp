@@ -644,7 +644,7 @@ INSTANTIATE_TEST_SUITE_P(Id, MainWindowCommand,
                          ::testing::Values(CommandCase{"SettingsMenu20000", 20000, false},
                                            CommandCase{"ParameterSettings20001", 20001, true},
                                            CommandCase{"SaveEveryCopy20002", 20002, false},
-                                           CommandCase{"Unknown20004", 20004, false},
+                                           CommandCase{"Unknown20005", 20005, false},
                                            CommandCase{"Unknown30000", 30000, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 

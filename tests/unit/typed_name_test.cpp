@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
+#include <string>
+
 #include "capture/typed_name.h"
 
 namespace {
@@ -85,5 +88,42 @@ INSTANTIATE_TEST_SUITE_P(
                     BlankCase{"Word", "笔记", false}, BlankCase{"WordInSpaces", "  笔记  ", false},
                     BlankCase{"Dot", " . ", false}, BlankCase{"CommaSharingTheLeadByte", "　、", false},
                     BlankCase{"LoneLeadByte", " \xA1", false}));
+
+// --- the name proposed from a text ------------------------------------------
+
+struct ProposalCase {
+    const char* label;
+    std::wstring text;
+    const char* name;  // code page 936 bytes
+};
+void PrintTo(const ProposalCase& row, std::ostream* os) { *os << row.label; }
+
+class ProposedNames : public testing::TestWithParam<ProposalCase> {};
+
+TEST_P(ProposedNames, AreTheFirstLineMadeAName)
+{
+    const Text name = ProposedName(GetParam().text);
+    EXPECT_EQ(name, GetParam().name);
+    // Whatever is proposed can be saved under.
+    EXPECT_TRUE(name.empty() || (IsSafeTypedName(name) && !IsBlankTypedName(name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ProposedNames,
+    testing::Values(
+        ProposalCase{"Heading", L"会议纪要\r\n今天讨论了三件事。", "会议纪要"},
+        ProposalCase{"ForbiddenCharacters", L"a\\b/c:d*e?f\"g<h>i|j", "a b c d e f g h i j"},
+        ProposalCase{"LeadingBlankLines", L"\r\n  \t\r\n  标题  \r\n正文", "标题"},
+        ProposalCase{"TrailingDots", L"未完待续...", "未完待续"},
+        ProposalCase{"VeryLongLine", std::wstring(30, L'长') + L" " + std::wstring(30, L'句'),
+                     "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长 句句句句句句句句句"},
+        ProposalCase{"Url", L"https://example.com/path?q=1", "https example.com path q=1"},
+        ProposalCase{"DigitsOnly", L"20240305", "20240305"},
+        ProposalCase{"PunctuationOnly", L"。，！…… ---", ""},
+        ProposalCase{"BeyondTheCodePage", L"\uD55C\uAD6D\uC5B4 \U0001F600", ""},
+        ProposalCase{"PartlyBeyondTheCodePage", L"\uD55C\uAD6D\uC5B4 笔记", "笔记"},
+        ProposalCase{"DeviceName", L"con", ""},
+        ProposalCase{"Nothing", L"", ""}),
+    [](const testing::TestParamInfo<ProposalCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -1,0 +1,311 @@
+// Adding an entry to the end of the collecting file in its own encoding, and
+// cutting it back when the write fails.
+#include "capture/collecting_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "capture/file_writer.h"
+#include "capture/text_encoding.h"
+
+namespace {
+
+// Files of these kinds are never written, as the writer's rule is.
+constexpr DWORD kKeepOut =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+
+// Room for a time line before a last entry: 9999年12月31日23时59分59秒 and
+// its line break take at most 48 bytes in any of the encodings.
+constexpr std::size_t kTimeLineRoom = 64;
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+bool StartsWith(Bytes b, const char* mark, std::size_t size)
+{
+    return b.size >= size && std::memcmp(b.data, mark, size) == 0;
+}
+
+// The length of the valid UTF-8 sequence at `s` (`left` bytes there), 0 for
+// an invalid one, and `left` + 1 for one cut off after `left` bytes.
+std::size_t Utf8SequenceAt(const unsigned char* s, std::size_t left)
+{
+    const unsigned char c = s[0];
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) low = 0xA0;   // no overlong forms
+        if (c == 0xED) high = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= left) return left + 1;
+        const unsigned char lo = i == 1 ? low : 0x80, hi = i == 1 ? high : 0xBF;
+        if (s[i] < lo || s[i] > hi) return 0;
+    }
+    return length;
+}
+
+std::size_t MarkSize(FileEncoding encoding)
+{
+    return encoding == FileEncoding::Utf8Bom ? 3 : encoding == FileEncoding::Utf16Le ? 2 : 0;
+}
+
+// Appends `wide` to `bytes` in `encoding`; false where a character has no
+// exact form in the ANSI code page, or the text is too long to convert.
+bool AppendEncoded(FileEncoding encoding, const std::wstring& wide, Text& bytes)
+{
+    if (wide.empty()) return true;
+    if (encoding == FileEncoding::Utf16Le) {
+        bytes.append(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+        return true;
+    }
+    if (wide.size() > INT_MAX / 3) return false;
+    const int units = static_cast<int>(wide.size());
+    const bool ansi = encoding == FileEncoding::Ansi && GetACP() != CP_UTF8;
+    const UINT codePage = ansi ? CP_ACP : CP_UTF8;
+    // Only an ANSI code page other than UTF-8 takes the flag and reports loss.
+    const DWORD flags = ansi ? WC_NO_BEST_FIT_CHARS : 0;
+    BOOL lost = FALSE;
+    const int size = WideCharToMultiByte(codePage, flags, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return false;
+    const std::size_t offset = bytes.size();
+    bytes.resize(offset + static_cast<std::size_t>(size));
+    return WideCharToMultiByte(codePage, flags, wide.data(), units, bytes.data() + offset, size, nullptr,
+                               ansi ? &lost : nullptr) == size &&
+           !lost;
+}
+
+bool ReadAt(HANDLE file, ULONGLONG offset, std::size_t size, Text& bytes)
+{
+    bytes.resize(size);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) return false;
+    std::size_t done = 0;
+    while (done < size) {
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size - done, 1 << 20));
+        DWORD got = 0;
+        if (!ReadFile(file, bytes.data() + done, piece, &got, nullptr)) return false;
+        if (got == 0) {
+            SetLastError(ERROR_HANDLE_EOF);
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+// Writes `bytes` at the end (`size`) and flushes them; on any failure the file
+// is cut back to `size` and GetLastError() tells the first error.
+bool AppendOrCutBack(HANDLE file, ULONGLONG size, const Text& bytes)
+{
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    bool written = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) != 0;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        DWORD count = 0;
+        written = WriteFile(file, bytes.data() + done, piece, &count, nullptr) && count > 0;
+        done += count;
+    }
+    if (written && FlushFileBuffers(file)) return true;
+    const DWORD why = GetLastError();
+    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    FlushFileBuffers(file);
+    SetLastError(why);
+    return false;
+}
+
+std::size_t UnitSize(FileEncoding encoding) { return encoding == FileEncoding::Utf16Le ? 2 : 1; }
+
+// The line break in `encoding`.
+Text LineBreak(FileEncoding encoding)
+{
+    return encoding == FileEncoding::Utf16Le ? Text("\r\0\n\0", 4) : Text("\r\n");
+}
+
+// True when `tail`, the file's last bytes, ends an entry that holds `text`
+// (encoded): a time line, a line break, then exactly those bytes. `fromStart`
+// when `tail` begins right after the byte-order mark.
+bool EndsWithEntryOf(const Text& tail, const Text& text, FileEncoding encoding, bool fromStart)
+{
+    const Text lineBreak = LineBreak(encoding);
+    const std::size_t unit = UnitSize(encoding);
+    if (tail.size() < lineBreak.size() + text.size()) return false;
+    const std::size_t lineEnd = tail.size() - text.size() - lineBreak.size();
+    if (tail.compare(lineEnd + lineBreak.size(), text.size(), text) != 0 ||
+        tail.compare(lineEnd, lineBreak.size(), lineBreak) != 0)
+        return false;
+    std::size_t lineStart = lineEnd;
+    while (lineStart >= unit && tail.compare(lineStart - unit, unit, lineBreak, unit, unit) != 0) lineStart -= unit;
+    if (lineStart < unit && !fromStart) return false;  // the line goes on before what was read
+    std::wstring line;
+    if (encoding == FileEncoding::Utf16Le)
+        line.assign(reinterpret_cast<const wchar_t*>(tail.data() + lineStart), (lineEnd - lineStart) / 2);
+    else if (!WideOfBytes(encoding == FileEncoding::Ansi ? CP_ACP : CP_UTF8, tail.data() + lineStart, lineEnd - lineStart, line))
+        return false;
+    return IsTimeLine(line);
+}
+
+enum class Step { Done, AlreadyLast, Failed, Convert };
+
+// Adds the entry to the open `file`, unless its code page cannot hold it.
+Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, const std::wstring& text)
+{
+    Text start;
+    const std::size_t sampled = static_cast<std::size_t>(std::min<ULONGLONG>(size, kEncodingSampleSize));
+    if (!ReadAt(file, 0, sampled, start)) return Step::Failed;
+    FileEncoding encoding = EncodingOfStart(BytesOf(start), sampled == size);
+    if (encoding == FileEncoding::Unknown) {
+        SetLastError(ERROR_UNSUPPORTED_TYPE);
+        return Step::Failed;
+    }
+    Text bytes, encoded;
+    if (encoding == FileEncoding::Empty) {
+        // What a new file would hold: the ANSI code page where it holds the
+        // text, otherwise UTF-8 after a byte-order mark.
+        encoding = FileEncoding::Ansi;
+        if (!AppendEncoded(encoding, text, encoded)) {
+            encoding = FileEncoding::Utf8Bom;
+            bytes = kUtf8Mark;
+            encoded.clear();
+        }
+    }
+    if (encoded.empty() && !AppendEncoded(encoding, text, encoded)) return Step::Convert;
+    const Text lineBreak = LineBreak(encoding);
+    const std::size_t mark = MarkSize(encoding);
+    if (size > mark) {
+        // The last entry's text and the time line before it, if the file
+        // ends with one: never more than such an entry takes, in whole units.
+        const std::size_t unit = UnitSize(encoding);
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<ULONGLONG>(size - mark, encoded.size() + kTimeLineRoom)) / unit * unit;
+        Text tail;
+        if (!ReadAt(file, size - want, want, tail)) return Step::Failed;
+        if (EndsWithEntryOf(tail, encoded, encoding, want == size - mark)) return Step::AlreadyLast;
+        // One blank line between entries, also after a text that ended its line.
+        bytes = lineBreak;
+        if (tail.size() < unit || tail.compare(tail.size() - unit, unit, lineBreak, unit, unit) != 0)
+            bytes += lineBreak;
+    }
+    if (!AppendEncoded(encoding, time, bytes)) return Step::Convert;
+    bytes += lineBreak;
+    bytes += encoded;
+    Text().swap(encoded);
+    return AppendOrCutBack(file, size, bytes) ? Step::Done : Step::Failed;
+}
+
+// A file whose code page cannot hold the entry becomes UTF-8 with a
+// byte-order mark: read whole once, every character kept, replaced safely.
+// Closes `file` once it is read.
+bool ConvertAndCollect(HANDLE file, const Text& path, ULONGLONG size, const std::wstring& time, const std::wstring& text)
+{
+    Text old;
+    const bool read = size <= static_cast<ULONGLONG>(INT_MAX) && ReadAt(file, 0, static_cast<std::size_t>(size), old);
+    const DWORD why = size <= static_cast<ULONGLONG>(INT_MAX) ? GetLastError() : ERROR_FILE_TOO_LARGE;
+    CloseHandle(file);
+    if (!read) {
+        SetLastError(why);
+        return false;
+    }
+    std::wstring all;
+    Text bytes = kUtf8Mark;
+    if (!WideOfBytes(CP_ACP, old.data(), old.size(), all) || !AppendEncoded(FileEncoding::Utf8, all, bytes)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    Text().swap(old);
+    if (!all.empty()) bytes += all.back() == L'\n' ? "\r\n" : "\r\n\r\n";
+    std::wstring().swap(all);
+    if (!AppendEncoded(FileEncoding::Utf8, time, bytes) || !AppendEncoded(FileEncoding::Utf8, L"\r\n" + text, bytes)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    return WriteBytesToFile(path, BytesOf(bytes));
+}
+
+}  // namespace
+
+FileEncoding EncodingOfStart(Bytes start, bool whole)
+{
+    if (StartsWith(start, kUtf8Mark, 3)) return FileEncoding::Utf8Bom;
+    if (StartsWith(start, "\0\0\xFE\xFF", 4) || StartsWith(start, "\xFF\xFE\0\0", 4) ||
+        StartsWith(start, "\xFE\xFF", 2))
+        return FileEncoding::Unknown;
+    if (StartsWith(start, "\xFF\xFE", 2)) return FileEncoding::Utf16Le;
+    if (start.size == 0) return FileEncoding::Empty;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(start.data);
+    bool nonAscii = false;
+    for (std::size_t i = 0; i < start.size;) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        nonAscii = true;
+        const std::size_t left = start.size - i;
+        const std::size_t length = Utf8SequenceAt(bytes + i, left);
+        if (length == 0 || (length > left && whole)) return FileEncoding::Ansi;
+        i += std::min(length, left);
+    }
+    return nonAscii ? FileEncoding::Utf8 : FileEncoding::Ansi;
+}
+
+bool IsTimeLine(const std::wstring& line)
+{
+    // Digits before each of 年 月 日, then before 时, 分 and 秒 as far as they go.
+    static const wchar_t kUnits[] = L"年月日时分秒";
+    std::size_t at = 0;
+    for (std::size_t unit = 0; unit < 6 && at < line.size(); ++unit) {
+        const std::size_t digits = at;
+        while (at < line.size() && line[at] >= L'0' && line[at] <= L'9') ++at;
+        if (at == digits || at - digits > 4 || at == line.size() || line[at] != kUnits[unit]) return false;
+        ++at;
+        if (unit == 2 && at == line.size()) return true;
+    }
+    return at == line.size() && at > 0 && line.back() != L'年' && line.back() != L'月';
+}
+
+Collected CollectIntoFile(const Text& path, const std::wstring& time, const std::wstring& text)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeepOut)) {
+        SetLastError(ERROR_ACCESS_DENIED);  // what Windows answers for such a file
+        return Collected::Failed;
+    }
+    // No sharing: a file another program has open is not appended to, and
+    // none can open it while the entry is written.
+    const HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Collected::Failed;
+    const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+    LARGE_INTEGER length{};
+    Step step = GetFileSizeEx(file, &length) ? Step::Done : Step::Failed;
+    const auto size = static_cast<ULONGLONG>(length.QuadPart);
+    if (step == Step::Done) step = CollectIntoOpenFile(file, size, time, text);
+    if (step == Step::Convert) {
+        if (ConvertAndCollect(file, path, size, time, text)) return Collected::Added;
+        step = Step::Failed;
+    } else {
+        const DWORD why = GetLastError();
+        CloseHandle(file);
+        SetLastError(why);
+    }
+    if (step == Step::Failed) {
+        // A file made for the entry goes again.
+        const DWORD why = GetLastError();
+        if (created) DeleteFileA(path.c_str());
+        SetLastError(why);
+        return Collected::Failed;
+    }
+    return step == Step::AlreadyLast ? Collected::AlreadyLast : Collected::Added;
+}

@@ -1,0 +1,252 @@
+// 追加到同一文件: the popup item that makes every save add to one file, the
+// day's file and a typed one, every copy collected in order, and the name
+// the input box proposes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/popup_picture.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr DWORD kSlow = 20000;  // the machine is shared and Wine is slow
+constexpr DWORD kCopyGapMs = 150;
+constexpr std::size_t kCollectItem = 2;  // the popup's third item
+constexpr POINT kBackground{4, 70};
+constexpr int kEntryId = 301;  // the input box's edit field
+
+// The day's file name as the program makes it: 2024年3月5日.
+Bytes DayName()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return std::to_string(now.wYear) + "年" + std::to_string(now.wMonth) + "月" + std::to_string(now.wDay) + "日";
+}
+
+// A collecting file's entries as (time line, text), split at the blank lines
+// between them; the texts here hold none.
+std::vector<std::pair<Bytes, Bytes>> EntriesOf(const Bytes& file)
+{
+    std::vector<std::pair<Bytes, Bytes>> entries;
+    std::size_t at = 0;
+    while (at < file.size()) {
+        std::size_t end = file.find("\r\n\r\n", at);
+        if (end == Bytes::npos) end = file.size();
+        const Bytes entry = file.substr(at, end - at);
+        const std::size_t lineEnd = entry.find("\r\n");
+        entries.emplace_back(entry.substr(0, lineEnd), lineEnd == Bytes::npos ? "" : entry.substr(lineEnd + 2));
+        at = end + 4;
+    }
+    return entries;
+}
+
+std::vector<Bytes> TextsOf(const Bytes& file)
+{
+    std::vector<Bytes> texts;
+    for (const auto& [time, text] : EntriesOf(file)) texts.push_back(text);
+    return texts;
+}
+
+class Collecting : public ::testing::Test {
+protected:
+    void Start(const std::string& name, const Bytes& settings)
+    {
+        folder_ = FreshProgramFolder(name);
+        MakeFolder(Out());
+        EmptyFolder(Out());
+        ASSERT_TRUE(WriteFileBytes(folder_ + "\\Set.dat", "[Set]\r\nHH=" + Out() + "\r\n" + settings));
+        app_ = std::make_unique<App>(folder_);
+        ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
+    }
+    void Restart()
+    {
+        PostMessageA(app_->Main(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(app_->WaitForExit(kSlow));
+        app_ = std::make_unique<App>(folder_);
+        ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
+    }
+
+    std::string Out() const { return folder_ + "\\out"; }
+    std::string DayFile() const { return Out() + "\\" + DayName() + ".txt"; }
+    Bytes File(const std::string& path) const { return ReadFileBytes(path).value_or("<none>"); }
+    std::string SetDat() const { return ReadFileBytes(folder_ + "\\Set.dat").value_or(""); }
+
+    void DefineName(bool ticked) const
+    {
+        const HWND box = app_->DefineNameBox();
+        if ((SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != ticked) SendMessageA(box, BM_CLICK, 0, 0);
+    }
+
+    // A click on the paste button that returns after the save.
+    bool Click() const
+    {
+        DefineName(false);
+        DWORD_PTR ignored = 0;
+        return SendMessageTimeoutA(app_->PasteButton(), BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &ignored) != 0 &&
+               app_->WaitForMessageLoop(kSlow);
+    }
+
+    // Opens the input box with a click, 定义文件名 ticked; null if none came.
+    HWND OpenInputBox() const
+    {
+        DefineName(true);
+        PostMessageA(app_->PasteButton(), BM_CLICK, 0, 0);
+        return WaitForTopWindow(app_->Pid(), "#32770", kInputBoxTitle, kSlow);
+    }
+
+    // Confirms the box as it stands, and waits until the save has ended.
+    bool Confirm(HWND box) const
+    {
+        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        return WaitUntil([&] { return !IsWindow(box); }, kSlow) && app_->WaitForMessageLoop(60000);
+    }
+
+    PopupPicture::Item ItemShown() const
+    {
+        const POINT at = OnScreen(app_->Main(), kBackground.x, kBackground.y);
+        ClickAt(at.x, at.y, true);
+        HWND popup = nullptr;
+        WaitUntil([&] { return (popup = Popup()) != nullptr; }, kSlow);
+        PopupPicture::Item item = PopupPicture::Item::Missing;
+        if (popup) WaitUntil([&] { return (item = picture_.ItemShown(popup, kCollectItem)) != PopupPicture::Item::Missing; }, kSlow);
+        PressKey(VK_ESCAPE);
+        WaitUntil([&] { return Popup() == nullptr; }, kSlow);
+        return item;
+    }
+
+    // Chosen with the keys, as a user without a mouse would.
+    void Choose() const
+    {
+        const POINT at = OnScreen(app_->Main(), kBackground.x, kBackground.y);
+        ClickAt(at.x, at.y, true);
+        ASSERT_TRUE(WaitUntil([&] { return Popup() != nullptr; }, kSlow)) << "no popup";
+        for (std::size_t i = 0; i <= kCollectItem; ++i) PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return Popup() == nullptr; }, kSlow));
+        ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
+    }
+
+    HWND Popup() const
+    {
+        const std::vector<HWND> popups = TopWindowsOf(app_->Pid(), "#32768");
+        return popups.empty() ? nullptr : popups.front();
+    }
+
+    const PopupPicture picture_{MainPopupItems()};
+    std::string folder_;
+    std::unique_ptr<App> app_;
+};
+
+TEST_F(Collecting, TheItemMakesEveryClickAddToTheDayFileAndOutlivesARestart)
+{
+    using Item = PopupPicture::Item;
+    ASSERT_NO_FATAL_FAILURE(Start("collect_item", ""));
+    EXPECT_EQ(ItemShown(), Item::Unchecked);
+    ASSERT_NO_FATAL_FAILURE(Choose());
+    EXPECT_EQ(ItemShown(), Item::Checked);
+    EXPECT_EQ(SetDat(), "[Set]\r\nHH=" + Out() + "\r\nCollectIntoOneFile=1\r\n");
+
+    SetClipboardBytes("第一段摘录");
+    ASSERT_TRUE(Click());
+    // A second click without a new copy adds nothing.
+    ASSERT_TRUE(Click());
+    SetClipboardBytes("第二段摘录");
+    ASSERT_TRUE(Click());
+    EXPECT_EQ(FileNamesIn(Out()), std::vector<std::string>{DayName() + ".txt"});
+    const Bytes file = File(DayFile());
+    EXPECT_EQ(TextsOf(file), (std::vector<Bytes>{"第一段摘录", "第二段摘录"})) << file;
+    for (const auto& [time, text] : EntriesOf(file)) EXPECT_EQ(time.rfind(DayName(), 0), 0u) << time;
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_EQ(ItemShown(), Item::Checked);
+    SetClipboardBytes("重启以后");
+    ASSERT_TRUE(Click());
+    EXPECT_EQ(TextsOf(File(DayFile())), (std::vector<Bytes>{"第一段摘录", "第二段摘录", "重启以后"}));
+
+    // Off again: a click makes a file of its own, as it always did.
+    ASSERT_NO_FATAL_FAILURE(Choose());
+    EXPECT_EQ(SetDat(), "[Set]\r\nHH=" + Out() + "\r\nCollectIntoOneFile=0\r\n");
+    SetClipboardBytes("单独的文件");
+    ASSERT_TRUE(Click());
+    EXPECT_EQ(FileNamesIn(Out()).size(), 2u);
+    EXPECT_EQ(TextsOf(File(DayFile())).size(), 3u);
+}
+
+TEST_F(Collecting, TwentyCopies150MsApartAreTwentyEntriesInCopyOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("collect_twenty", "SaveEveryCopy=1\r\nCollectIntoOneFile=1\r\n"));
+    std::vector<Bytes> texts;
+    for (int i = 1; i <= 20; ++i) {
+        texts.push_back("第" + std::to_string(i) + "段摘录");
+        ASSERT_TRUE(PutTextOnClipboard(texts.back()));
+        PauseBetweenCopies(kCopyGapMs);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return TextsOf(File(DayFile())).size() >= 20; }, kSlow));
+    // A last copy proves that no entry of the twenty was still to come.
+    texts.push_back("第二十一段");
+    ASSERT_TRUE(PutTextOnClipboard(texts.back()));
+    EXPECT_TRUE(WaitUntil([&] { return TextsOf(File(DayFile())).size() >= 21; }, kSlow));
+    ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
+    EXPECT_EQ(TextsOf(File(DayFile())), texts);
+    EXPECT_EQ(FileNamesIn(Out()).size(), 1u);
+}
+
+// The box opens with a name made of the text's first line, all of it
+// selected: Enter takes it.
+TEST_F(Collecting, TheInputBoxProposesTheTextsFirstLineAndEnterTakesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("collect_proposal", ""));
+    const Bytes text = "\r\n  会议纪要:第3次  \r\n今天讨论了三件事。";
+    SetClipboardBytes(text);
+    const HWND box = OpenInputBox();
+    ASSERT_TRUE(box) << "no input box";
+    const HWND entry = GetDlgItem(box, kEntryId);
+    EXPECT_EQ(TextOf(entry), "会议纪要 第3次");
+    DWORD start = 1, end = 0;
+    SendMessageA(entry, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    // Counted in characters.
+    const Bytes shown = TextOf(entry);
+    EXPECT_EQ(end, static_cast<DWORD>(MultiByteToWideChar(936, 0, shown.data(), static_cast<int>(shown.size()), nullptr, 0)))
+        << "not all of it is selected";
+    ASSERT_TRUE(Confirm(box));
+    EXPECT_EQ(File(Out() + "\\会议纪要 第3次.txt"), text);
+}
+
+// While collecting, the box proposes the file collected into last, so that
+// Enter adds to it again.
+TEST_F(Collecting, ATypedFileIsCollectedIntoAndProposedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("collect_typed", "CollectIntoOneFile=1\r\n"));
+    const std::string notes = Out() + "\\读书笔记.txt";
+    ASSERT_TRUE(WriteFileBytes(notes, "已有的笔记\r\n"));
+    SetClipboardBytes("第一条");
+    HWND box = OpenInputBox();
+    ASSERT_TRUE(box) << "no input box";
+    EXPECT_EQ(TextOf(GetDlgItem(box, kEntryId)), DayName()) << "before any collection, the day's file";
+    SetTextOf(GetDlgItem(box, kEntryId), "读书笔记");
+    ASSERT_TRUE(Confirm(box));
+
+    SetClipboardBytes("第二条");
+    box = OpenInputBox();
+    ASSERT_TRUE(box) << "no input box";
+    EXPECT_EQ(TextOf(GetDlgItem(box, kEntryId)), "读书笔记");
+    ASSERT_TRUE(Confirm(box));
+
+    const Bytes file = File(notes);
+    EXPECT_EQ(file.rfind("已有的笔记\r\n\r\n", 0), 0u) << file;
+    const std::vector<std::pair<Bytes, Bytes>> entries = EntriesOf(file.substr(std::string("已有的笔记\r\n\r\n").size()));
+    ASSERT_EQ(entries.size(), 2u) << file;
+    EXPECT_EQ(entries[0].second, "第一条");
+    EXPECT_EQ(entries[1].second, "第二条");
+    EXPECT_EQ(FileNamesIn(Out()), std::vector<std::string>{"读书笔记.txt"});
+}
+
+}  // namespace
