@@ -20,6 +20,7 @@ namespace {
 enum class Taken {
     Replace,      // a typed name: the user chose it
     NumberedCopy, // a time name: two saves in one second must not lose the first text
+    Collect,      // every save adds to one file
 };
 
 SaveOutcome Failed(const Text& path, SaveFailure failure, DWORD error = 0)
@@ -63,60 +64,8 @@ SaveOutcome SaveNoText(const Text& path, bool heard)
     return {SaveResult::NothingToSave, path};
 }
 
-// Writes the clipboard's text to `stem`.txt. Where a file has that name, a
-// typed name replaces it; a time name goes to its first free numbered copy,
-// and nothing is written where the name or a copy before the free one holds
-// that text already. A clipboard without text, or with an empty one, gives an
-// empty file, but only under the name itself and only where there was no
-// file; one that cannot be
-// read writes nothing. A copy the listener heard is saved only when its text
-// is `heard`'s Wanted, and is not even read when its program marked it private.
-SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard)
-{
-    const Text path = NumberedCopyPath(stem, 1);
-    Text text;
-    switch (ReadClipboardText(text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored)) {
-    case ClipboardText::Read:
-        // A program that "clears" the clipboard with an empty text leaves no
-        // more to save than one that empties it.
-        if (text.empty()) return SaveNoText(path, heard != nullptr);
-        if (taken == Taken::Replace)
-            return WriteBytesToFile(path, BytesOf(text)) ? SaveOutcome{SaveResult::Written, path} : WriteFailed(path);
-        if (heard && !heard->Wanted(text)) return {SaveResult::NothingToSave, path};
-        {
-            const CopySaveResult copy = SaveAsNewCopy(stem, BytesOf(text));
-            // Told before the listener's memory changes, which may allocate and
-            // so touch the error a refusal left.
-            const SaveOutcome outcome = OutcomeOfCopy(stem, copy);
-            if (heard) heard->Saved(copy.outcome, std::move(text));
-            return outcome;
-        }
-    case ClipboardText::Absent:
-        return SaveNoText(path, heard != nullptr);
-    case ClipboardText::Unknown:
-        return Failed(path, SaveFailure::ClipboardBusy);
-    case ClipboardText::Private:
-        // Left as if never heard: `heard` keeps the text saved before it.
-        return {SaveResult::NothingToSave, path};
-    }
-    return Failed(path, SaveFailure::Other);
-}
-
 // The code page the program's own texts are compiled to.
 constexpr UINT kProgramCodePage = 936;
-
-// A path the program must not write to, or none: a folder whose path lost a
-// character, a typed name that would hide the text.
-std::optional<SaveOutcome> Refusal(const Text& folder, const Text& name, bool nameTyped, const Text& path)
-{
-    // The system named a folder with a character the code page lacks, such as
-    // the desktop of a user whose name is Korean: no file can go there, and
-    // the name is not to blame.
-    if (HasLostCharacter(folder)) return Failed(path, SaveFailure::FolderNotInCodePage);
-    // Such a name would put the text where the user never finds it.
-    if (nameTyped && !IsSafeTypedName(name)) return Failed(path, SaveFailure::NameRefused);
-    return std::nullopt;
-}
 
 CopySave CopySaveOf(Collected collected)
 {
@@ -129,6 +78,73 @@ CopySave CopySaveOf(Collected collected)
         break;
     }
     return CopySave::Refused;
+}
+
+// Adds `text` (a file's bytes, as the clipboard reader gives them) to the
+// collecting file at `path` under the time `now`.
+CopySaveResult CollectText(const Text& path, const Text& text, DateTime now)
+{
+    std::wstring wide, time;
+    const Text timeWords = FormatDateTime(now);
+    if (!WideOfFileBytes(text, wide) || !WideOfBytes(kProgramCodePage, timeWords.data(), timeWords.size(), time)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return {CopySave::Refused, 1};
+    }
+    return {CopySaveOf(CollectIntoFile(path, time, wide)), 1};
+}
+
+// Writes the clipboard's text to `stem`.txt. Where a file has that name, a
+// typed name replaces it; a time name goes to its first free numbered copy,
+// and nothing is written where the name or a copy before the free one holds
+// that text already. A clipboard without text, or with an empty one, gives an
+// empty file, but only under the name itself and only where there was no
+// file; one that cannot be read writes nothing. A collecting save adds the
+// text at the end of `stem`.txt under the time `now`, and makes no empty
+// file. A copy the listener heard is saved only when its text is `heard`'s
+// Wanted, and is not even read when its program marked it private.
+SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard, DateTime now = 0)
+{
+    const Text path = NumberedCopyPath(stem, 1);
+    Text text;
+    switch (ReadClipboardText(text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored)) {
+    case ClipboardText::Read:
+        // A program that "clears" the clipboard with an empty text leaves no
+        // more to save than one that empties it.
+        if (text.empty()) return SaveNoText(path, heard != nullptr || taken == Taken::Collect);
+        if (taken == Taken::Replace)
+            return WriteBytesToFile(path, BytesOf(text)) ? SaveOutcome{SaveResult::Written, path} : WriteFailed(path);
+        if (heard && !heard->Wanted(text)) return {SaveResult::NothingToSave, path};
+        {
+            const CopySaveResult copy =
+                taken == Taken::Collect ? CollectText(path, text, now) : SaveAsNewCopy(stem, BytesOf(text));
+            // Told before the listener's memory changes, which may allocate and
+            // so touch the error a refusal left.
+            const SaveOutcome outcome = OutcomeOfCopy(stem, copy);
+            if (heard) heard->Saved(copy.outcome, std::move(text));
+            return outcome;
+        }
+    case ClipboardText::Absent:
+        return SaveNoText(path, heard != nullptr || taken == Taken::Collect);
+    case ClipboardText::Unknown:
+        return Failed(path, SaveFailure::ClipboardBusy);
+    case ClipboardText::Private:
+        // Left as if never heard: `heard` keeps the text saved before it.
+        return {SaveResult::NothingToSave, path};
+    }
+    return Failed(path, SaveFailure::Other);
+}
+
+// A path the program must not write to, or none: a folder whose path lost a
+// character, a typed name that would hide the text.
+std::optional<SaveOutcome> Refusal(const Text& folder, const Text& name, bool nameTyped, const Text& path)
+{
+    // The system named a folder with a character the code page lacks, such as
+    // the desktop of a user whose name is Korean: no file can go there, and
+    // the name is not to blame.
+    if (HasLostCharacter(folder)) return Failed(path, SaveFailure::FolderNotInCodePage);
+    // Such a name would put the text where the user never finds it.
+    if (nameTyped && !IsSafeTypedName(name)) return Failed(path, SaveFailure::NameRefused);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -179,27 +195,7 @@ SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameType
 {
     const DateTime now = LocalDateTimeNow();
     // Each day starts a new collection.
-    const Text path = folder + "\\" + (nameTyped ? name : FormatDateTime(std::trunc(now))) + ".txt";
-    if (std::optional<SaveOutcome> refused = Refusal(folder, name, nameTyped, path)) return *refused;
-    Text text;
-    switch (ReadClipboardText(text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored)) {
-    case ClipboardText::Read:
-        break;
-    case ClipboardText::Unknown:
-        return Failed(path, SaveFailure::ClipboardBusy);
-    case ClipboardText::Absent:
-    case ClipboardText::Private:
-        return {SaveResult::NothingToSave, path};
-    }
-    if (text.empty() || (heard && !heard->Wanted(text))) return {SaveResult::NothingToSave, path};
-    std::wstring wide, time;
-    const Text timeWords = FormatDateTime(now);
-    if (!WideOfFileBytes(text, wide) || !WideOfBytes(kProgramCodePage, timeWords.data(), timeWords.size(), time))
-        return Failed(path, SaveFailure::Other, ERROR_NOT_ENOUGH_MEMORY);
-    const Collected collected = CollectIntoFile(path, time, wide);
-    SaveOutcome outcome = collected == Collected::Added         ? SaveOutcome{SaveResult::Written, path}
-                          : collected == Collected::AlreadyLast ? SaveOutcome{SaveResult::AlreadySaved, path}
-                                                                : WriteFailed(path);
-    if (heard) heard->Saved(CopySaveOf(collected), std::move(text));
-    return outcome;
+    const Text stem = folder + "\\" + (nameTyped ? name : FormatDateTime(std::trunc(now)));
+    if (std::optional<SaveOutcome> refused = Refusal(folder, name, nameTyped, stem + ".txt")) return *refused;
+    return SaveClipboardUnder(stem, Taken::Collect, heard, now);
 }

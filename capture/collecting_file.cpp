@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "capture/file_writer.h"
 #include "capture/text_encoding.h"
@@ -54,14 +55,9 @@ std::size_t Utf8SequenceAt(const unsigned char* s, std::size_t left)
     return length;
 }
 
-std::size_t MarkSize(FileEncoding encoding)
-{
-    return encoding == FileEncoding::Utf8Bom ? 3 : encoding == FileEncoding::Utf16Le ? 2 : 0;
-}
-
 // Appends `wide` to `bytes` in `encoding`; false where a character has no
 // exact form in the ANSI code page, or the text is too long to convert.
-bool AppendEncoded(FileEncoding encoding, const std::wstring& wide, Text& bytes)
+bool AppendEncoded(FileEncoding encoding, std::wstring_view wide, Text& bytes)
 {
     if (wide.empty()) return true;
     if (encoding == FileEncoding::Utf16Le) {
@@ -90,8 +86,7 @@ bool ReadAt(HANDLE file, ULONGLONG offset, std::size_t size, Text& bytes)
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(offset);
     if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) return false;
-    std::size_t done = 0;
-    while (done < size) {
+    for (std::size_t done = 0; done < size;) {
         const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size - done, 1 << 20));
         DWORD got = 0;
         if (!ReadFile(file, bytes.data() + done, piece, &got, nullptr)) return false;
@@ -104,20 +99,16 @@ bool ReadAt(HANDLE file, ULONGLONG offset, std::size_t size, Text& bytes)
     return true;
 }
 
-// Writes `bytes` at the end (`size`) and flushes them; on any failure the file
-// is cut back to `size` and GetLastError() tells the first error.
-bool AppendOrCutBack(HANDLE file, ULONGLONG size, const Text& bytes)
+// Writes `head` and then `text` at the end (`size`) and flushes them; on any
+// failure the file is cut back to `size` and GetLastError() tells the first
+// error.
+bool AppendOrCutBack(HANDLE file, ULONGLONG size, Bytes head, Bytes text)
 {
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(size);
-    bool written = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) != 0;
-    for (std::size_t done = 0; written && done < bytes.size();) {
-        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        DWORD count = 0;
-        written = WriteFile(file, bytes.data() + done, piece, &count, nullptr) && count > 0;
-        done += count;
-    }
-    if (written && FlushFileBuffers(file)) return true;
+    if (SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && WriteAll(file, head) && WriteAll(file, text) &&
+        FlushFileBuffers(file))
+        return true;
     const DWORD why = GetLastError();
     SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
     SetEndOfFile(file);
@@ -126,33 +117,35 @@ bool AppendOrCutBack(HANDLE file, ULONGLONG size, const Text& bytes)
     return false;
 }
 
-std::size_t UnitSize(FileEncoding encoding) { return encoding == FileEncoding::Utf16Le ? 2 : 1; }
-
-// The line break in `encoding`.
-Text LineBreak(FileEncoding encoding)
+// The line break in `encoding`: its first half is the carriage return, its
+// second the line feed.
+Bytes LineBreak(FileEncoding encoding)
 {
-    return encoding == FileEncoding::Utf16Le ? Text("\r\0\n\0", 4) : Text("\r\n");
+    return encoding == FileEncoding::Utf16Le ? Bytes{"\r\0\n\0", 4} : Bytes{"\r\n", 2};
 }
+
+bool EndsWith(const char* end, Bytes bytes) { return std::memcmp(end - bytes.size, bytes.data, bytes.size) == 0; }
 
 // True when `tail`, the file's last bytes, ends an entry that holds `text`
 // (encoded): a time line, a line break, then exactly those bytes. `fromStart`
 // when `tail` begins right after the byte-order mark.
 bool EndsWithEntryOf(const Text& tail, const Text& text, FileEncoding encoding, bool fromStart)
 {
-    const Text lineBreak = LineBreak(encoding);
-    const std::size_t unit = UnitSize(encoding);
-    if (tail.size() < lineBreak.size() + text.size()) return false;
-    const std::size_t lineEnd = tail.size() - text.size() - lineBreak.size();
-    if (tail.compare(lineEnd + lineBreak.size(), text.size(), text) != 0 ||
-        tail.compare(lineEnd, lineBreak.size(), lineBreak) != 0)
-        return false;
-    std::size_t lineStart = lineEnd;
-    while (lineStart >= unit && tail.compare(lineStart - unit, unit, lineBreak, unit, unit) != 0) lineStart -= unit;
-    if (lineStart < unit && !fromStart) return false;  // the line goes on before what was read
+    const Bytes lineBreak = LineBreak(encoding);
+    const std::size_t unit = lineBreak.size / 2;
+    const Bytes lineFeed{lineBreak.data + unit, unit};
+    if (tail.size() < lineBreak.size + text.size()) return false;
+    const char* lineEnd = tail.data() + tail.size() - text.size();
+    if (!EndsWith(tail.data() + tail.size(), BytesOf(text)) || !EndsWith(lineEnd, lineBreak)) return false;
+    lineEnd -= lineBreak.size;
+    const char* lineStart = lineEnd;
+    while (lineStart >= tail.data() + unit && !EndsWith(lineStart, lineFeed)) lineStart -= unit;
+    if (lineStart < tail.data() + unit && !fromStart) return false;  // the line goes on before what was read
     std::wstring line;
     if (encoding == FileEncoding::Utf16Le)
-        line.assign(reinterpret_cast<const wchar_t*>(tail.data() + lineStart), (lineEnd - lineStart) / 2);
-    else if (!WideOfBytes(encoding == FileEncoding::Ansi ? CP_ACP : CP_UTF8, tail.data() + lineStart, lineEnd - lineStart, line))
+        line.assign(reinterpret_cast<const wchar_t*>(lineStart), static_cast<std::size_t>(lineEnd - lineStart) / 2);
+    else if (!WideOfBytes(encoding == FileEncoding::Ansi ? CP_ACP : CP_UTF8, lineStart,
+                          static_cast<std::size_t>(lineEnd - lineStart), line))
         return false;
     return IsTimeLine(line);
 }
@@ -162,47 +155,46 @@ enum class Step { Done, AlreadyLast, Failed, Convert };
 // Adds the entry to the open `file`, unless its code page cannot hold it.
 Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, const std::wstring& text)
 {
-    Text start;
+    Text head;
     const std::size_t sampled = static_cast<std::size_t>(std::min<ULONGLONG>(size, kEncodingSampleSize));
-    if (!ReadAt(file, 0, sampled, start)) return Step::Failed;
-    FileEncoding encoding = EncodingOfStart(BytesOf(start), sampled == size);
+    if (!ReadAt(file, 0, sampled, head)) return Step::Failed;
+    FileEncoding encoding = EncodingOfStart(BytesOf(head), sampled == size);
+    head.clear();
     if (encoding == FileEncoding::Unknown) {
         SetLastError(ERROR_UNSUPPORTED_TYPE);
         return Step::Failed;
     }
-    Text bytes, encoded;
+    Text encoded;
     if (encoding == FileEncoding::Empty) {
         // What a new file would hold: the ANSI code page where it holds the
         // text, otherwise UTF-8 after a byte-order mark.
         encoding = FileEncoding::Ansi;
         if (!AppendEncoded(encoding, text, encoded)) {
             encoding = FileEncoding::Utf8Bom;
-            bytes = kUtf8Mark;
+            head = kUtf8Mark;
             encoded.clear();
         }
     }
     if (encoded.empty() && !AppendEncoded(encoding, text, encoded)) return Step::Convert;
-    const Text lineBreak = LineBreak(encoding);
-    const std::size_t mark = MarkSize(encoding);
+    const Bytes lineBreak = LineBreak(encoding);
+    const std::size_t unit = lineBreak.size / 2;
+    const std::size_t mark = encoding == FileEncoding::Utf8Bom ? 3 : unit == 2 ? 2 : 0;
     if (size > mark) {
         // The last entry's text and the time line before it, if the file
         // ends with one: never more than such an entry takes, in whole units.
-        const std::size_t unit = UnitSize(encoding);
         const std::size_t want =
             static_cast<std::size_t>(std::min<ULONGLONG>(size - mark, encoded.size() + kTimeLineRoom)) / unit * unit;
         Text tail;
         if (!ReadAt(file, size - want, want, tail)) return Step::Failed;
         if (EndsWithEntryOf(tail, encoded, encoding, want == size - mark)) return Step::AlreadyLast;
         // One blank line between entries, also after a text that ended its line.
-        bytes = lineBreak;
-        if (tail.size() < unit || tail.compare(tail.size() - unit, unit, lineBreak, unit, unit) != 0)
-            bytes += lineBreak;
+        head.append(lineBreak.data, lineBreak.size);
+        if (tail.size() < unit || !EndsWith(tail.data() + tail.size(), Bytes{lineBreak.data + unit, unit}))
+            head.append(lineBreak.data, lineBreak.size);
     }
-    if (!AppendEncoded(encoding, time, bytes)) return Step::Convert;
-    bytes += lineBreak;
-    bytes += encoded;
-    Text().swap(encoded);
-    return AppendOrCutBack(file, size, bytes) ? Step::Done : Step::Failed;
+    if (!AppendEncoded(encoding, time, head)) return Step::Convert;
+    head.append(lineBreak.data, lineBreak.size);
+    return AppendOrCutBack(file, size, BytesOf(head), BytesOf(encoded)) ? Step::Done : Step::Failed;
 }
 
 // A file whose code page cannot hold the entry becomes UTF-8 with a
@@ -220,14 +212,14 @@ bool ConvertAndCollect(HANDLE file, const Text& path, ULONGLONG size, const std:
     }
     std::wstring all;
     Text bytes = kUtf8Mark;
-    if (!WideOfBytes(CP_ACP, old.data(), old.size(), all) || !AppendEncoded(FileEncoding::Utf8, all, bytes)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return false;
-    }
+    const bool converted = WideOfBytes(CP_ACP, old.data(), old.size(), all) &&
+                           AppendEncoded(FileEncoding::Utf8, all, bytes);
     Text().swap(old);
+    // Separated from what the file held as an entry is.
     if (!all.empty()) bytes += all.back() == L'\n' ? "\r\n" : "\r\n\r\n";
     std::wstring().swap(all);
-    if (!AppendEncoded(FileEncoding::Utf8, time, bytes) || !AppendEncoded(FileEncoding::Utf8, L"\r\n" + text, bytes)) {
+    if (!converted || !AppendEncoded(FileEncoding::Utf8, time, bytes) ||
+        !AppendEncoded(FileEncoding::Utf8, L"\r\n", bytes) || !AppendEncoded(FileEncoding::Utf8, text, bytes)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
@@ -264,15 +256,15 @@ bool IsTimeLine(const std::wstring& line)
 {
     // Digits before each of 年 月 日, then before 时, 分 and 秒 as far as they go.
     static const wchar_t kUnits[] = L"年月日时分秒";
-    std::size_t at = 0;
-    for (std::size_t unit = 0; unit < 6 && at < line.size(); ++unit) {
+    std::size_t at = 0, unit = 0;
+    while (at < line.size()) {
         const std::size_t digits = at;
         while (at < line.size() && line[at] >= L'0' && line[at] <= L'9') ++at;
-        if (at == digits || at - digits > 4 || at == line.size() || line[at] != kUnits[unit]) return false;
+        if (unit == 6 || at == digits || at - digits > 4 || at == line.size() || line[at] != kUnits[unit]) return false;
         ++at;
-        if (unit == 2 && at == line.size()) return true;
+        ++unit;
     }
-    return at == line.size() && at > 0 && line.back() != L'年' && line.back() != L'月';
+    return unit >= 3;
 }
 
 Collected CollectIntoFile(const Text& path, const std::wstring& time, const std::wstring& text)

@@ -7,6 +7,13 @@
 
 namespace {
 
+// Appends `value` (not negative) and then `unit`.
+void AppendField(Text& text, int value, const char* unit)
+{
+    text += Decimal(static_cast<unsigned long>(value));
+    text += unit;
+}
+
 constexpr DateTime kLatest = 2958465.0;    // 31 December 9999, 0:00
 constexpr DateTime kEarliest = -657434.0;  // 1 January 100, 0:00
 constexpr double kSecondsPerDay = 86400.0;
@@ -78,14 +85,13 @@ Text FormatDateTime(DateTime value)
     t.minute = secondOfDay / 60 % 60;
     t.second = secondOfDay % 60;
 
-    // std::to_string, not printf: the printf family would add 23 KB to the program.
-    using std::to_string;
-    Text text = to_string(t.year) + "年" + to_string(t.month) + "月" + to_string(t.day) + "日";
-    if (t.second != 0)
-        text += to_string(t.hour) + "时" + to_string(t.minute) + "分" + to_string(t.second) + "秒";
-    else if (t.minute != 0)
-        text += to_string(t.hour) + "时" + to_string(t.minute) + "分";
-    else if (t.hour != 0)
-        text += to_string(t.hour) + "时";
+    Text text;
+    AppendField(text, t.year, "年");
+    AppendField(text, t.month, "月");
+    AppendField(text, t.day, "日");
+    const int times[] = {t.hour, t.minute, t.second};
+    const char* const units[] = {"时", "分", "秒"};
+    const int shown = t.second != 0 ? 3 : t.minute != 0 ? 2 : t.hour != 0 ? 1 : 0;
+    for (int i = 0; i < shown; ++i) AppendField(text, times[i], units[i]);
     return text;
 }

@@ -24,17 +24,6 @@ HANDLE OpenExclusive(const Text& path, DWORD disposition)
     return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool WriteAll(HANDLE file, Bytes data)
-{
-    std::size_t done = 0;
-    while (done < data.size) {
-        const DWORD piece = static_cast<DWORD>(std::min(data.size - done, kPieceSize));
-        DWORD written = 0;
-        if (!WriteFile(file, data.data + done, piece, &written, nullptr) || written == 0) return false;
-        done += written;
-    }
-    return true;
-}
 
 // True only when every byte was written (and, with `flush`, has reached the
 // disk) and the file closed cleanly.
@@ -65,7 +54,7 @@ HANDLE CreateTemporaryFile(const Text& directory, Text& tempPath)
     char digits[16];  // the process id in hex, as few digits as it takes
     const Text pid(digits, std::to_chars(digits, digits + sizeof digits, GetCurrentProcessId(), 16).ptr);
     for (unsigned n = 0; n < 100; ++n) {
-        tempPath = directory + "~cliptext" + pid + "_" + std::to_string(n) + ".tmp";
+        tempPath = directory + "~cliptext" + pid + "_" + Decimal(n) + ".tmp";
         const HANDLE file = OpenExclusive(tempPath, CREATE_NEW);
         if (file != INVALID_HANDLE_VALUE) return file;
         if (GetLastError() != ERROR_FILE_EXISTS) break;
@@ -139,4 +128,16 @@ bool WriteBytesToNewFile(const Text& path, Bytes data)
         return false;
     }
     return WriteNewFile(path, data);
+}
+
+bool WriteAll(HANDLE file, Bytes data)
+{
+    std::size_t done = 0;
+    while (done < data.size) {
+        const DWORD piece = static_cast<DWORD>(std::min(data.size - done, kPieceSize));
+        DWORD written = 0;
+        if (!WriteFile(file, data.data + done, piece, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
 }

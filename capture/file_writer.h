@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include "platform/text.h"
 
 // Creates or replaces the file at `path` with exactly `data`. Never leaves a
@@ -15,3 +17,7 @@ bool WriteBytesToFile(const Text& path, Bytes data);
 // exists; an existing file or folder is left alone. True when it was created;
 // on failure GetLastError() gives why.
 bool WriteBytesToNewFile(const Text& path, Bytes data);
+
+// Writes all of `data` at the file pointer of `file`, in pieces of at most
+// 1 MB. True when every byte was written; on failure GetLastError() says why.
+bool WriteAll(HANDLE file, Bytes data);

@@ -62,7 +62,7 @@ Found WhatIsAt(const Text& path, Bytes data)
 
 Text NumberedCopyPath(const Text& stem, unsigned n)
 {
-    return n <= 1 ? stem + ".txt" : stem + " (" + std::to_string(n) + ").txt";
+    return n <= 1 ? stem + ".txt" : stem + " (" + Decimal(n) + ").txt";
 }
 
 CopySaveResult SaveAsNewCopy(const Text& stem, Bytes data, unsigned maxCopies)

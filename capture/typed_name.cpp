@@ -42,34 +42,35 @@ bool Separates(wchar_t c)
 
 Text ProposedName(const std::wstring& text)
 {
-    std::wstring name;
+    wchar_t name[kProposedNameLength];
+    std::size_t length = 0;
     bool separated = false;
     for (const wchar_t c : text) {
         if (c == L'\r' || c == L'\n') {
-            if (!name.empty()) break;  // the first line that is not blank ends here
+            if (length > 0) break;  // the first line that is not blank ends here
             continue;
         }
         if (Separates(c)) {
-            separated = !name.empty();
+            separated = length > 0;
             continue;
         }
         // A character beyond the code page, or half of a pair, is left out.
         if ((c >= 0xD800 && c <= 0xDFFF) || !InCodePage(c)) continue;
-        if (name.size() + (separated ? 2 : 1) > kProposedNameLength) break;
-        if (separated) name += L' ';
+        if (length + (separated ? 2 : 1) > kProposedNameLength) break;
+        if (separated) name[length++] = L' ';
         separated = false;
-        name += c;
+        name[length++] = c;
     }
-    while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
+    while (length > 0 && (name[length - 1] == L'.' || name[length - 1] == L' ')) --length;
     bool named = false;
-    for (const wchar_t c : name) named = named || IsCharAlphaNumericW(c);
-    if (!named) return Text();
-    const int size = WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
-    Text bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size <= 0 ||
-        WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), bytes.data(), size, nullptr, nullptr) != size)
-        return Text();
-    return IsSafeTypedName(bytes) ? bytes : Text();
+    for (std::size_t i = 0; i < length; ++i) named = named || IsCharAlphaNumericW(name[i]);
+    // Four bytes a character are more than any ANSI code page takes.
+    char bytes[kProposedNameLength * 4];
+    const int size = named ? WideCharToMultiByte(CP_ACP, 0, name, static_cast<int>(length), bytes, sizeof bytes,
+                                                 nullptr, nullptr)
+                           : 0;
+    const Text proposal(bytes, static_cast<std::size_t>(size > 0 ? size : 0));
+    return IsSafeTypedName(proposal) ? proposal : Text();
 }
 
 bool IsBlankTypedName(const Text& name)

@@ -10,7 +10,7 @@ void ShowPopupMenu(ProgramWindow& window, std::size_t menu)
     for (std::size_t i = menu + 1; i < entries.size() && entries[i].level >= itemLevel; ++i) {
         const MenuEntry& e = entries[i];
         if (e.level != itemLevel || e.hidden) continue;
-        const UINT flags = MF_STRING | (window.menuChecked[i] ? MF_CHECKED : 0u) | (e.disabled ? MF_GRAYED : 0u);
+        const UINT flags = MF_STRING | (i < kMaxMenuEntries && window.menuChecked[i] ? MF_CHECKED : 0u) | (e.disabled ? MF_GRAYED : 0u);
         AppendMenuA(popup, flags, kFirstMenuCommand + i, e.text);
     }
     POINT at;
@@ -22,5 +22,5 @@ void ShowPopupMenu(ProgramWindow& window, std::size_t menu)
 
 void CheckMenuEntry(ProgramWindow& window, std::size_t entry, bool checked)
 {
-    if (entry < window.menuChecked.size()) window.menuChecked[entry] = checked;
+    if (entry < kMaxMenuEntries) window.menuChecked[entry] = checked;
 }

@@ -239,7 +239,7 @@ ProgramWindow* CreateProgramWindow(const WindowLayout& layout, HWND owner)
 {
     auto* w = new ProgramWindow;
     w->layout = &layout;
-    for (const MenuEntry& entry : layout.menu) w->menuChecked.push_back(entry.checked);
+    for (std::size_t i = 0; i < layout.menu.size() && i < kMaxMenuEntries; ++i) w->menuChecked[i] = layout.menu[i].checked;
     w->backgroundBrush = layout.backgroundSysColor >= 0 ? GetSysColorBrush(layout.backgroundSysColor)
                                                         : MakeBrush(*w, layout.background);
     // Made at the system DPI, then fitted to the DPI of the monitor it is on.

@@ -14,3 +14,8 @@ struct Bytes {
 };
 
 inline Bytes BytesOf(const Text& text) { return Bytes{text.data(), text.size()}; }
+
+// `value` in decimal digits. Made here once: the printf family would add
+// 23 KB to the program, and std::to_string a copy of its digit code wherever
+// it is used.
+Text Decimal(unsigned long value);

@@ -70,6 +70,8 @@ struct ControlLayout {
 // Menu entries get command identifiers from kFirstMenuCommand in table order.
 // An entry one level deeper than the one before it is an item of that menu.
 constexpr UINT kFirstMenuCommand = 20000;
+// The most entries a window's menu holds; their check marks are kept as bits.
+constexpr std::size_t kMaxMenuEntries = 32;
 
 struct MenuEntry {
     std::size_t id;  // the entry's position in its table

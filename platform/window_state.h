@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -20,7 +21,7 @@ struct ProgramWindow {
     std::vector<HFONT> fonts;          // the controls' fonts made for `dpi`, deleted with the window
     UINT dpi = kBaseDpi;               // the DPI the window is laid out for
     std::vector<HBRUSH> colorBrushes;  // parallel to layout->controls, may be null
-    std::vector<bool> menuChecked;     // parallel to layout->menu: the check marks shown
+    std::bitset<kMaxMenuEntries> menuChecked;  // by position in layout->menu: the check marks shown
     HBRUSH backgroundBrush = nullptr;
     HWND focusMemory = nullptr;        // the control that had the focus at deactivation
     std::optional<WindowsDisabled> modal;  // the other windows, while this one is modal

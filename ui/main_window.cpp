@@ -321,7 +321,7 @@ constexpr MenuEntry kMenu[] = {
     {.id = kStartAtSignInItem, .text = "开机启动", .level = 1, .hidden = false, .disabled = false,
      .checked = false, .onSelect = OnStartAtSignIn},
 };
-static_assert(InIdOrder(kControls) && InIdOrder(kMenu));
+static_assert(InIdOrder(kControls) && InIdOrder(kMenu) && std::size(kMenu) <= kMaxMenuEntries);
 
 const WindowLayout kLayout{
     .title = "",

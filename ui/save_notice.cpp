@@ -44,7 +44,7 @@ Text CauseOf(const SaveOutcome& o)
     case SaveFailure::Other:
         break;
     }
-    return "系统错误 " + std::to_string(o.error) + "。";
+    return "系统错误 " + Decimal(o.error) + "。";
 }
 
 }  // namespace
