@@ -128,9 +128,14 @@ HWND OpenInputBox(const App& app)
 
 HWND EntryOf(HWND box) { return ChildWithClass(box, "Edit"); }
 
+// Typed over the name the box proposes, which is all selected; an empty name
+// is the proposal deleted.
 void TypeName(HWND box, const std::wstring& name)
 {
-    TypeText(name);
+    if (name.empty())
+        PressKey(VK_DELETE);
+    else
+        TypeText(name);
     const Bytes expected = Ansi(name);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(EntryOf(box)) == expected; })) << TextOf(EntryOf(box));
 }
