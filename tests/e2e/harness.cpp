@@ -1143,14 +1143,17 @@ bool BringToFrontBy(const App& app, HWND window, const std::function<void()>& in
     // window in front; handled only after the program is back in front, it
     // is taken for a loss of that. So the program handles it first.
     if (!app.WaitForInputHandled(kClickWaitMs)) return false;
+    // The request lost: the desktop in front, or nothing.
+    const auto lost = [] {
+        const HWND front = GetForegroundWindow();
+        return front == nullptr || front == GetDesktopWindow();
+    };
     for (int attempt = 0; attempt < 2; ++attempt) {
         input();
-        const auto settled = [&] {
-            const HWND front = GetForegroundWindow();
-            return front == window || front == GetDesktopWindow();
-        };
-        if (!WaitUntil(settled, kClickWaitMs) || !app.WaitForInputHandled(kClickWaitMs)) return false;
-        if (GetForegroundWindow() != GetDesktopWindow()) break;
+        if (!WaitUntil([&] { return GetForegroundWindow() == window || lost(); }, kClickWaitMs) ||
+            !app.WaitForInputHandled(kClickWaitMs))
+            return false;
+        if (!lost()) break;
     }
     return GetForegroundWindow() == window;
 }

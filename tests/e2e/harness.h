@@ -373,8 +373,10 @@ bool Drag(const App& app, POINT from, int dx, int dy);
 // there and `app` has handled what came with it.
 // Without a window manager each Wine process asks the X server for the X
 // focus itself, and a request of the window that was in front can land after
-// the program's own: Wine then hands the foreground to the desktop. A user
-// would do it again, and so does this, once, only in that case.
+// the program's own: Wine then hands the foreground to the desktop, or leaves
+// no window in front at all (GetForegroundWindow() null, the program's active
+// window none). A user would do it again, and so does this, once, only in
+// those cases.
 bool BringToFrontBy(const App& app, HWND window, const std::function<void()>& input);
 
 }  // namespace e2e
