@@ -93,7 +93,7 @@ Text NameOfKey(UINT key)
     Text name;  // appended: a Text made from a table's pointer would bring a null check that throws
     for (const KeyName& k : kKeyNames)
         if (k.key == key) return name += k.name;
-    if (key >= VK_F1 && key <= VK_F24) return "F" + std::to_string(key - VK_F1 + 1);
+    if (key >= VK_F1 && key <= VK_F24) return "F" + Decimal(key - VK_F1 + 1);
     const char digits[] = "0123456789ABCDEF";
     return (name += "VK") + digits[(key >> 4) & 0xF] + digits[key & 0xF];
 }
