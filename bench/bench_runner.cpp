@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_protocol.h"
+#include "capture/collecting_file.h"
 #include "tests/e2e/harness.h"
 
 using namespace e2e;
@@ -397,6 +398,52 @@ Pair MeasureHeldClipboard(App& app, const SaveCase& c)
     return pair;
 }
 
+// --- adding to a large file ----------------------------------------------------------
+
+constexpr int kAppendRuns = 21;
+
+// The program's way of adding a 1 KB entry to a 64 MB code-page file
+// (CollectIntoFile, run here in the runner, the file's encoding told and its
+// last entry compared each time) against a bare append of the same bytes:
+// open without sharing, seek to the end, one WriteFile, flush, close. Each
+// run adds another text, so that none is the last entry already.
+Pair MeasureAppend(const std::string& folder)
+{
+    const std::string path = folder + "\\collecting_bench.txt";
+    if (!WriteFileBytes(path, MakeText(std::size_t{64} << 20))) throw std::runtime_error("cannot write " + path);
+    const std::wstring time = L"2026年12月13日9时7分3秒";
+    const auto wide = [](const std::string& gbk) {
+        std::wstring w(static_cast<std::size_t>(MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0)), L'\0');
+        MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), w.data(), static_cast<int>(w.size()));
+        return w;
+    };
+    const std::string timeBytes = InCodePage(936, time);
+    const auto bare = [&](const std::string& bytes) -> std::optional<double> {
+        const double start = NowMs();
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+        LARGE_INTEGER end{};
+        DWORD written = 0;
+        const bool ok = SetFilePointerEx(file, end, nullptr, FILE_END) &&
+                        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                        FlushFileBuffers(file);
+        CloseHandle(file);
+        return ok ? std::optional<double>(NowMs() - start) : std::nullopt;
+    };
+    Pair pair;
+    for (int run = -1; run < kAppendRuns; ++run) {  // run -1 unmeasured: the file cache
+        const std::string text = "第" + std::to_string(run + 2) + "段 " + MakeText(1000);
+        const std::wstring entry = wide(text);
+        double start = NowMs();
+        const bool added = CollectIntoFile(path, time, entry) == Collected::Added;
+        const std::optional<double> ours = added ? std::optional<double>(NowMs() - start) : std::nullopt;
+        const std::optional<double> baseline = bare("\r\n\r\n" + timeBytes + "\r\n" + text);
+        if (run >= 0) pair.Add(ours, baseline);
+    }
+    DeleteFileA(path.c_str());
+    return pair;
+}
+
 // --- the exe itself ------------------------------------------------------------------
 
 // DLLs that every Windows since 7 has in system32.
@@ -637,6 +684,10 @@ void PrintReport(const std::vector<Row>& rows, const std::vector<std::string>& n
         "memory: PeakWorkingSetSize. ClipToText: the one instance that did all saves, read after the 64 MB\n"
         "  ones; baseline: median over its 64 MB runs, each read before it exits. A copy of the text = 64 MB.\n"
         "  growth = peak minus the working set before the first 64 MB save.\n");
+    std::printf("append: in the runner, %d times each, taking turns: CollectIntoFile adding a 1 KB entry (its time\n"
+                "  line, a new text each run) to a 64 MB code-page file, against a bare append of the same bytes to\n"
+                "  the same file (open without sharing, seek to the end, one WriteFile, FlushFileBuffers, close).\n",
+                kAppendRuns);
     for (const std::string& note : notes) std::printf("%s\n", note.c_str());
 }
 
@@ -676,6 +727,10 @@ int main(int argc, char** argv)
         Progress("save 64 MB by copy");
         rows.push_back(TimedRow("save 64 MB by copy (ms)", MeasureCopiedSave(folder, std::end(kSaveCases)[-1], events),
                                 Target::AtMost(std::end(kSaveCases)[-1].limit), "%.1f"));
+
+        Progress("append 1 KB to 64 MB");
+        rows.push_back(TimedRow("append 1 KB entry to a 64 MB file (ms)", MeasureAppend(folder), Target::AtMost(1.5),
+                                "%.2f"));
 
         Progress("size");
         AddSizeRows(rows, notes, exe32, folder);
