@@ -25,9 +25,9 @@ Text CauseOf(const SaveOutcome& o)
     case SaveFailure::DiskFull:
         return "磁盘已满。";
     case SaveFailure::ReadOnly:
-        return "同名文件是只读的，没有替换它。";
+        return "同名文件是只读的，没有改动它。";
     case SaveFailure::HiddenOrSystem:
-        return "同名文件是隐藏文件或系统文件，没有替换它。";
+        return "同名文件是隐藏文件或系统文件，没有改动它。";
     case SaveFailure::FolderInTheWay:
         return "已有同名的文件夹。";
     case SaveFailure::InUse:

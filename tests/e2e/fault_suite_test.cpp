@@ -968,4 +968,77 @@ TEST_P(DiskFull, SurvivesAndLosesNothing)
 
 INSTANTIATE_TEST_SUITE_P(FaultSuite, DiskFull, ::testing::ValuesIn(kDiskRows), NameFromLabel());
 
+// --- collecting into one file ---------------------------------------------------------
+
+// A file collected into that cannot take the entry: it stays byte for byte
+// as it was, and the notice says why. The drive that fills up is the small
+// one (skipped without it); the others are in the session's folder.
+struct CollectRow {
+    friend void PrintTo(const CollectRow& row, std::ostream* out) { *out << row.label; }
+    const char* label;
+    DWORD attributes;  // set on the file
+    DWORD holdShare;   // the test keeps the file open with this sharing, or not at all
+    bool smallDrive;   // the file is on the drive that fills up
+    const char* cause; // what the notice says
+};
+const CollectRow kCollectRows[] = {
+    {"read-only file", FILE_ATTRIBUTE_READONLY, kNotHeld, false, "只读"},
+    {"file held open without sharing", 0, 0, false, "正被其他程序打开"},
+    {"file held open for reading, sharing reads", 0, FILE_SHARE_READ, false, "正被其他程序打开"},
+    {"drive that fills up during the entry", 0, kNotHeld, true, "磁盘已满"},
+};
+
+class Collecting : public FaultGroup<CollectRow> {
+public:
+    static void SetUpTestSuite() { Open("collecting", "collecting"); }
+    static void TearDownTestSuite()
+    {
+        if (!SmallDriveRoot().empty()) EmptyFolder(SmallDriveRoot() + "collecting");
+        FaultGroup::TearDownTestSuite();
+    }
+};
+
+TEST_P(Collecting, SurvivesAndLosesNothing)
+{
+    const CollectRow& c = GetParam();
+    if (c.smallDrive && SmallDriveRoot().empty())
+        GTEST_SKIP() << "CLIPTEXT_SMALL_DRIVE is not set; scripts/faults.sh provides a 1 MB drive for this row";
+    const std::string folder = c.smallDrive ? SmallDriveRoot() + "collecting" : session->Out();
+    MakeFolder(folder);
+    EmptyFolder(folder);
+    // Started for each row: the save folder is read at the start.
+    WriteFileBytes(session->SettingsFile(), "[Set]\r\nHH=" + folder + "\r\nCollectIntoOneFile=1\r\n");
+    session->Watch(folder);
+    App& app = session->Start();
+    const std::string name = RowName(c.label);
+    const std::string path = folder + "\\" + name + ".txt";
+    const Bytes old = c.smallDrive ? Pattern(300u << 10, 'o') : Bytes("2024年3月5日9时7分3秒\r\n旧的摘录");
+    ASSERT_TRUE(WriteFileBytes(path, old));
+    if (c.attributes) {
+        ASSERT_TRUE(SetFileAttributesA(path.c_str(), c.attributes));
+        ASSERT_EQ(GetFileAttributesA(path.c_str()) & c.attributes, c.attributes) << "the file did not keep its attributes";
+    }
+    const Bytes text = c.smallDrive ? Pattern(900u << 10, 'n') : Bytes("新的摘录");
+    SetClipboardBytes(text);
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.holdShare != kNotHeld) {
+        held = CreateFileA(path.c_str(), GENERIC_READ, c.holdShare, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(held, INVALID_HANDLE_VALUE) << "could not hold the file";
+    }
+    EXPECT_TRUE(app.SaveTyped(name, text)) << "the input box did not come and go";
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    const HWND notice = WaitForNotice(app.Pid(), kLong);
+    const std::string told = notice ? TextOf(notice) : "<no notice>";
+    const SaveOutcome& o = app.LastSave();
+    Record(c.label, app.Answers(), o, told.substr(told.rfind("\r\n") + 2));
+    EXPECT_TRUE(o.written.empty()) << o.Describe();
+    EXPECT_TRUE(ReadFileBytes(path) == old) << "the file changed";
+    EXPECT_EQ(FileNamesIn(folder).size(), 1u) << "a file was left beside it";
+    EXPECT_NE(told.find("未能保存"), std::string::npos) << told;
+    EXPECT_NE(told.find(c.cause), std::string::npos) << told;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(FaultSuite, Collecting, ::testing::ValuesIn(kCollectRows), NameFromLabel());
+
 }  // namespace
