@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"WriteProtectedDisk", ERROR_WRITE_PROTECT, kNone, SaveFailure::AccessDenied},
         ErrorCase{"ForbiddenCharacter", ERROR_INVALID_NAME, kNone, SaveFailure::NameUnusable},
         ErrorCase{"PathTooLong", ERROR_FILENAME_EXCED_RANGE, kNone, SaveFailure::NameUnusable},
+        ErrorCase{"EncodingNotWrittenHere", ERROR_UNSUPPORTED_TYPE, FILE_ATTRIBUTE_NORMAL, SaveFailure::UnknownEncoding},
         ErrorCase{"SomethingElse", ERROR_NOT_ENOUGH_MEMORY, kNone, SaveFailure::Other}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
@@ -108,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"ClipboardBusy", FailedFor(SaveFailure::ClipboardBusy), SaveTrigger::HotKey, "未能保存",
                    "剪贴板正被其他程序占用"},
         NoticeCase{"TooManyCopies", FailedFor(SaveFailure::TooManyCopies), SaveTrigger::Click, "未能保存", "太多"},
+        NoticeCase{"UnknownEncoding", FailedFor(SaveFailure::UnknownEncoding), SaveTrigger::Copy, "未能保存", "编码"},
         NoticeCase{"OtherNamesTheCode", FailedFor(SaveFailure::Other, 1234), SaveTrigger::Click, "未能保存", "1234"}),
     [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
