@@ -10,6 +10,7 @@
 
 #include "capture/privacy_marks.h"
 #include "capture/text_encoding.h"
+#include "platform/memory.h"
 #include "platform/program_window.h"
 
 namespace {
@@ -40,36 +41,42 @@ std::vector<UINT> FormatsInOrder()
 
 // The block's size bounds the search for the terminating zero, in case
 // another program left the text unterminated.
-ClipboardText ReadAnsiText(Text& text)
+ClipboardText ReadAnsiText(Text& text, std::size_t& length)
 {
     const HANDLE data = GetClipboardData(CF_TEXT);
     if (!data) return ClipboardText::Absent;
     const auto* bytes = static_cast<const char*>(GlobalLock(data));
     if (!bytes) return ClipboardText::Unknown;
     const SIZE_T size = GlobalSize(data);
-    text.assign(bytes, size ? strnlen(bytes, size) : std::strlen(bytes));
+    length = size ? strnlen(bytes, size) : std::strlen(bytes);
+    const bool copied = CanAllocate(length + 1);
+    if (copied) text.assign(bytes, length);
     GlobalUnlock(data);
-    return ClipboardText::Read;
+    return copied ? ClipboardText::Read : ClipboardText::TooLarge;
 }
 
 // Copied out as it is: converting it takes several passes over the text,
 // which are made once the clipboard is let go.
-ClipboardText CopyUnicodeText(std::wstring& copy)
+ClipboardText CopyUnicodeText(std::wstring& copy, std::size_t& bytes)
 {
     const HANDLE data = GetClipboardData(CF_UNICODETEXT);
     if (!data) return ClipboardText::Absent;
     const auto* units = static_cast<const WCHAR*>(GlobalLock(data));
     if (!units) return ClipboardText::Unknown;
     const SIZE_T size = GlobalSize(data);
-    copy.assign(units, size ? wcsnlen(units, size / sizeof(WCHAR)) : std::wcslen(units));
+    const std::size_t length = size ? wcsnlen(units, size / sizeof(WCHAR)) : std::wcslen(units);
+    bytes = length * sizeof(WCHAR);
+    const bool copied = CanAllocate(bytes + sizeof(WCHAR));
+    if (copied) copy.assign(units, length);
     GlobalUnlock(data);
-    return ClipboardText::Read;
+    return copied ? ClipboardText::Read : ClipboardText::TooLarge;
 }
 
 }  // namespace
 
-ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks)
+ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* size)
 {
+    std::size_t bytes = 0;
     text.clear();
     const PrivacyMarkFormats markFormats = LookUpPrivacyMarkFormats();
     if (!OpenClipboardPatiently()) return ClipboardText::Unknown;
@@ -80,13 +87,15 @@ ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks)
     bool fromUnicode = false;
     if (marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats)) {
         fromUnicode = UnicodeTextIsOriginal(FormatsInOrder());
-        result = fromUnicode ? CopyUnicodeText(unicode) : ReadAnsiText(text);
+        result = fromUnicode ? CopyUnicodeText(unicode, bytes) : ReadAnsiText(text, bytes);
     }
     CloseClipboard();
+    // The converter fails only for want of memory.
     if (fromUnicode && result == ClipboardText::Read && !FileBytesOfUnicode(unicode.data(), unicode.size(), text)) {
         text.clear();
-        result = ClipboardText::Unknown;
+        result = ClipboardText::TooLarge;
     }
+    if (size) *size = bytes;
     return result;
 }
 

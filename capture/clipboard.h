@@ -10,6 +10,7 @@ enum class ClipboardText {
     Absent,   // no text at all: nothing, a picture, copied files
     Unknown,  // it stayed busy, or its text could not be locked or converted
     Private,  // its program marked the copy as not to be recorded; nothing was read
+    TooLarge, // the memory left cannot hold a copy of it, or its file's bytes
 };
 
 // Whether a copy marked as private (capture/privacy_marks) is read: a click
@@ -21,8 +22,10 @@ enum class PrivacyMarks { Ignored, Honoured };
 // there as CF_TEXT gives exactly its bytes. Text put there as Unicode gives
 // its bytes in the ANSI code page, or UTF-8 with a byte-order mark when that
 // code page lacks one of its characters. Another program holding the
-// clipboard is waited for a few tries.
-ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks = PrivacyMarks::Ignored);
+// clipboard is waited for a few tries. The clipboard is closed before
+// anything is converted, and whatever the result; `size` gets the text's size
+// in bytes on the clipboard.
+ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks = PrivacyMarks::Ignored, std::size_t* size = nullptr);
 
 // The clipboard's text as Unicode, at most its first `units` UTF-16 units, for
 // a glance at how it begins; empty when there is none or the clipboard is busy.

@@ -1,7 +1,6 @@
 #include "capture/clipboard_save.h"
 
 #include <cmath>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -93,7 +92,8 @@ CopySaveResult CollectText(const Text& path, const Text& text, DateTime now)
     return {CopySaveOf(CollectIntoFile(path, time, wide)), 1};
 }
 
-// Writes the clipboard's text to `stem`.txt. Where a file has that name, a
+// Writes the clipboard's text to `stem`.txt, where `stem` is `folder`\`name`,
+// unless the folder's path lost a character or a typed name is not safe. Where a file has that name, a
 // typed name replaces it; a time name goes to its first free numbered copy,
 // and nothing is written where the name or a copy before the free one holds
 // that text already. A clipboard without text, or with an empty one, gives an
@@ -102,11 +102,20 @@ CopySaveResult CollectText(const Text& path, const Text& text, DateTime now)
 // text at the end of `stem`.txt under the time `now`, and makes no empty
 // file. A copy the listener heard is saved only when its text is `heard`'s
 // Wanted, and is not even read when its program marked it private.
-SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard, DateTime now = 0)
+SaveOutcome SaveClipboardUnder(const Text& folder, const Text& name, bool nameTyped, Taken taken, HeardCopies* heard,
+                               DateTime now = 0)
 {
+    const Text stem = folder + "\\" + name;
     const Text path = NumberedCopyPath(stem, 1);
+    // The system named a folder with a character the code page lacks, such as
+    // the desktop of a user whose name is Korean: no file can go there, and
+    // the name is not to blame.
+    if (HasLostCharacter(folder)) return Failed(path, SaveFailure::FolderNotInCodePage);
+    // Such a name would put the text where the user never finds it.
+    if (nameTyped && !IsSafeTypedName(name)) return Failed(path, SaveFailure::NameRefused);
     Text text;
-    switch (ReadClipboardText(text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored)) {
+    std::size_t size = 0;
+    switch (ReadClipboardText(text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored, &size)) {
     case ClipboardText::Read:
         // A program that "clears" the clipboard with an empty text leaves no
         // more to save than one that empties it.
@@ -119,7 +128,8 @@ SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard
                 taken == Taken::Collect ? CollectText(path, text, now) : SaveAsNewCopy(stem, BytesOf(text));
             // Told before the listener's memory changes, which may allocate and
             // so touch the error a refusal left.
-            const SaveOutcome outcome = OutcomeOfCopy(stem, copy);
+            SaveOutcome outcome = OutcomeOfCopy(stem, copy);
+            outcome.textBytes = text.size();
             if (heard) heard->Saved(copy.outcome, std::move(text));
             return outcome;
         }
@@ -130,21 +140,13 @@ SaveOutcome SaveClipboardUnder(const Text& stem, Taken taken, HeardCopies* heard
     case ClipboardText::Private:
         // Left as if never heard: `heard` keeps the text saved before it.
         return {SaveResult::NothingToSave, path};
+    case ClipboardText::TooLarge: {
+        SaveOutcome outcome = Failed(path, SaveFailure::TooLarge);
+        outcome.textBytes = size;
+        return outcome;
+    }
     }
     return Failed(path, SaveFailure::Other);
-}
-
-// A path the program must not write to, or none: a folder whose path lost a
-// character, a typed name that would hide the text.
-std::optional<SaveOutcome> Refusal(const Text& folder, const Text& name, bool nameTyped, const Text& path)
-{
-    // The system named a folder with a character the code page lacks, such as
-    // the desktop of a user whose name is Korean: no file can go there, and
-    // the name is not to blame.
-    if (HasLostCharacter(folder)) return Failed(path, SaveFailure::FolderNotInCodePage);
-    // Such a name would put the text where the user never finds it.
-    if (nameTyped && !IsSafeTypedName(name)) return Failed(path, SaveFailure::NameRefused);
-    return std::nullopt;
 }
 
 }  // namespace
@@ -173,6 +175,9 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes)
         return SaveFailure::AccessDenied;
     case ERROR_UNSUPPORTED_TYPE:
         return SaveFailure::UnknownEncoding;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return SaveFailure::TooLarge;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
@@ -186,16 +191,13 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes)
 
 SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard)
 {
-    const Text stem = folder + "\\" + name;
-    if (std::optional<SaveOutcome> refused = Refusal(folder, name, nameTyped, stem + ".txt")) return *refused;
-    return SaveClipboardUnder(stem, nameTyped ? Taken::Replace : Taken::NumberedCopy, heard);
+    return SaveClipboardUnder(folder, name, nameTyped, nameTyped ? Taken::Replace : Taken::NumberedCopy, heard);
 }
 
 SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard)
 {
     const DateTime now = LocalDateTimeNow();
     // Each day starts a new collection.
-    const Text stem = folder + "\\" + (nameTyped ? name : FormatDateTime(std::trunc(now)));
-    if (std::optional<SaveOutcome> refused = Refusal(folder, name, nameTyped, stem + ".txt")) return *refused;
-    return SaveClipboardUnder(stem, Taken::Collect, heard, now);
+    return SaveClipboardUnder(folder, nameTyped ? name : FormatDateTime(std::trunc(now)), nameTyped, Taken::Collect, heard,
+                              now);
 }

@@ -28,6 +28,7 @@ enum class SaveFailure {
     NameUnusable,    // the system refuses the name (\ / : * ? " < > |, too long)
     TooManyCopies,   // every numbered copy of a time name is taken
     UnknownEncoding, // the collecting file has a byte-order mark the program does not write
+    TooLarge,        // the memory left cannot hold the text (`textBytes`) or its file's bytes
     Other,           // `error` says what
 };
 
@@ -36,6 +37,7 @@ struct SaveOutcome {
     Text path;  // the file meant, also when nothing was written
     SaveFailure failure = SaveFailure::None;
     DWORD error = 0;  // the system's error code behind a failure, where there is one
+    std::size_t textBytes = 0;  // the clipboard text's size, for TooLarge
 };
 
 // The failure that a system error `error` of a write to a path means, where

@@ -9,6 +9,7 @@
 
 #include "capture/file_writer.h"
 #include "capture/text_encoding.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ bool AppendEncoded(FileEncoding encoding, std::wstring_view wide, Text& bytes)
     const DWORD flags = ansi ? WC_NO_BEST_FIT_CHARS : 0;
     BOOL lost = FALSE;
     const int size = WideCharToMultiByte(codePage, flags, wide.data(), units, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return false;
+    if (size <= 0 || !CanAllocate(bytes.size() + static_cast<std::size_t>(size) + 1)) return false;
     const std::size_t offset = bytes.size();
     bytes.resize(offset + static_cast<std::size_t>(size));
     return WideCharToMultiByte(codePage, flags, wide.data(), units, bytes.data() + offset, size, nullptr,
@@ -82,6 +83,10 @@ bool AppendEncoded(FileEncoding encoding, std::wstring_view wide, Text& bytes)
 
 bool ReadAt(HANDLE file, ULONGLONG offset, std::size_t size, Text& bytes)
 {
+    if (!CanAllocate(size + 1)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
     bytes.resize(size);
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(offset);

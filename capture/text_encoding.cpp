@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "platform/memory.h"
+
 namespace {
 
 const char kUtf8ByteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
@@ -13,7 +15,7 @@ const char kUtf8ByteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
 bool Convert(UINT codePage, DWORD flags, const WCHAR* text, int length, Text& bytes, std::size_t offset, BOOL* lost)
 {
     const int size = WideCharToMultiByte(codePage, flags, text, length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return false;
+    if (size <= 0 || !CanAllocate(offset + static_cast<std::size_t>(size) + 1)) return false;
     bytes.resize(offset + static_cast<std::size_t>(size));
     return WideCharToMultiByte(codePage, flags, text, length, bytes.data() + offset, size, nullptr, lost) == size;
 }
@@ -44,7 +46,9 @@ bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes)
     BOOL lost = FALSE;
     if (!Convert(CP_ACP, WC_NO_BEST_FIT_CHARS, text, units, bytes, 0, &lost)) return false;
     if (!lost) return true;
-    bytes.assign(kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark);
+    // Given back first: grown in place, the string would take twice the old
+    // buffer beside it.
+    Text(kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark).swap(bytes);
     return Convert(CP_UTF8, 0, text, units, bytes, sizeof kUtf8ByteOrderMark, nullptr);
 }
 
@@ -55,7 +59,7 @@ bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstr
     if (length > INT_MAX) return false;
     const int count = static_cast<int>(length);
     const int units = MultiByteToWideChar(codePage, 0, bytes, count, nullptr, 0);
-    if (units <= 0) return false;
+    if (units <= 0 || !CanAllocate((static_cast<std::size_t>(units) + 1) * sizeof(wchar_t))) return false;
     wide.resize(static_cast<std::size_t>(units));
     return MultiByteToWideChar(codePage, 0, bytes, count, wide.data(), units) == units;
 }

@@ -17,8 +17,8 @@ bool UnicodeTextIsOriginal(const std::vector<UINT>& formats);
 // The file bytes of `length` UTF-16 units: the ANSI code page's bytes when
 // it holds every character exactly, otherwise UTF-8 after a byte-order mark,
 // so that no character turns into '?'. Where the ANSI code page is UTF-8,
-// UTF-8 without a mark, as ANSI text is there. False when the text cannot be
-// converted at all.
+// UTF-8 without a mark, as ANSI text is there. False when the memory left
+// cannot hold the bytes (platform/memory), or the text is too long to convert.
 bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes);
 
 // `length` bytes of code page `codePage` as UTF-16; false when the converter

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -11,15 +12,20 @@ namespace {
 // matches a device.
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// `stem` is the file name's part before its first dot, without trailing blanks.
-bool IsDeviceName(const Text& stem)
+// `stem` (`length` bytes) is the file name's part before its first dot,
+// without trailing blanks.
+bool IsDeviceName(const char* stem, std::size_t length)
 {
-    Text upper;
-    for (char c : stem) upper += UpperAscii(c);
-    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
-        if (upper == device) return true;
-    return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
-           upper[3] >= '1' && upper[3] <= '9';
+    if (length != 3 && length != 4) return false;
+    char upper[4];
+    for (std::size_t i = 0; i < length; ++i) upper[i] = UpperAscii(stem[i]);
+    if (length == 3) {
+        for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+            if (std::memcmp(upper, device, 3) == 0) return true;
+        return false;
+    }
+    return (std::memcmp(upper, "COM", 3) == 0 || std::memcmp(upper, "LPT", 3) == 0) && upper[3] >= '1' &&
+           upper[3] <= '9';
 }
 
 // Whether the ANSI code page holds `c` exactly.
@@ -106,8 +112,7 @@ bool IsSafeTypedName(const Text& name)
             firstDot = i;
         }
     }
-    const std::size_t stemEnd = firstDot == Text::npos ? name.size() : firstDot;
-    Text stem = name.substr(fileStart, stemEnd - fileStart);
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    return !IsDeviceName(stem);
+    std::size_t stemEnd = firstDot == Text::npos ? name.size() : firstDot;
+    while (stemEnd > fileStart && name[stemEnd - 1] == ' ') --stemEnd;
+    return !IsDeviceName(name.data() + fileStart, stemEnd - fileStart);
 }

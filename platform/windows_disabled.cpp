@@ -26,7 +26,10 @@ WindowsDisabled::WindowsDisabled(std::vector<HWND> windows) : held_(std::move(wi
 {
     for (const HWND hwnd : held_) {
         auto entry = Entry(hwnd);
-        if (entry == g_disabled.end()) entry = g_disabled.insert(entry, {hwnd, IsWindowEnabled(hwnd), 0});
+        if (entry == g_disabled.end()) {
+            g_disabled.push_back({hwnd, IsWindowEnabled(hwnd), 0});
+            entry = g_disabled.end() - 1;
+        }
         ++entry->holders;
         EnableWindow(hwnd, FALSE);
     }

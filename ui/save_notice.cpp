@@ -38,6 +38,8 @@ Text CauseOf(const SaveOutcome& o)
         return "这个文件名不能用：含有 \\ / : * ? \" < > | 等字符，或路径太长。";
     case SaveFailure::TooManyCopies:
         return "同一时间名的文件已有太多份。";
+    case SaveFailure::TooLarge:
+        return "文字太大（" + Decimal(static_cast<unsigned long>(o.textBytes / 1024 + 1)) + " KB），剩下的内存放不下它，没有保存。";
     case SaveFailure::UnknownEncoding:
         return "文件的编码不是本程序能续写的（它只续写 UTF-8、UTF-16 LE 和中文 936 的文件），没有改动它。";
     case SaveFailure::None:

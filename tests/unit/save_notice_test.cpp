@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ForbiddenCharacter", ERROR_INVALID_NAME, kNone, SaveFailure::NameUnusable},
         ErrorCase{"PathTooLong", ERROR_FILENAME_EXCED_RANGE, kNone, SaveFailure::NameUnusable},
         ErrorCase{"EncodingNotWrittenHere", ERROR_UNSUPPORTED_TYPE, FILE_ATTRIBUTE_NORMAL, SaveFailure::UnknownEncoding},
-        ErrorCase{"SomethingElse", ERROR_NOT_ENOUGH_MEMORY, kNone, SaveFailure::Other}),
+        ErrorCase{"OutOfMemory", ERROR_NOT_ENOUGH_MEMORY, kNone, SaveFailure::TooLarge},
+        ErrorCase{"SomethingElse", ERROR_GEN_FAILURE, kNone, SaveFailure::Other}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 struct NoticeCase {
