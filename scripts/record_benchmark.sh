@@ -58,7 +58,7 @@ mv "$readme.new" "$readme"
   echo
   echo "The latest run of \`./scripts/bench.sh\`, which writes this file; README's"
   echo "summary figures come from the same run. What each row measures is said"
-  echo "below the table and in README's Benchmark section."
+  echo "below the table and in [performance.md](performance.md)."
   echo
   echo '```'
   cat "$report"
