@@ -20,6 +20,17 @@ RELEASE_PACKAGES=(zip)
 log() { printf '== %s\n' "$*" >&2; }
 die() { printf '!! %s\n' "$*" >&2; exit 1; }
 
+# setup_step WHAT CMD...: runs a set-up command with its output added to
+# $LOGS/setup.log; when it fails, the script ends naming WHAT, the status and
+# the log, where a bare failure under set -e would end it without a word.
+setup_step() {
+  local what=$1 status=0; shift
+  mkdir -p "$LOGS"
+  printf '== %s: %s\n' "$what" "$*" >>"$LOGS/setup.log"
+  "$@" </dev/null >>"$LOGS/setup.log" 2>&1 || status=$?
+  [ "$status" = 0 ] || die "$what failed with status $status (log: $LOGS/setup.log)"
+}
+
 # at_exit CMD [ARG...]: runs CMD when the script exits, before the commands
 # registered earlier, so that what was set up last is taken down first. Each
 # set-up step registers its own undoing as soon as there is something to undo.
@@ -137,7 +148,7 @@ enter_prefix() {
   # processes start fast, and no service is started by a test and then
   # inherits (and holds open) ctest's output, which would hang ctest.
   "$WINESERVER" -p 2>/dev/null || true  # one may be running for this prefix already
-  "$WINELOADER" wineboot </dev/null >/dev/null 2>&1
+  setup_step "starting the Wine prefix $WINEPREFIX" "$WINELOADER" wineboot
   # Wine closes the desktop a second after the last program on it ends, and
   # the next program waits while it is made again. A console program waiting
   # for input that comes from this script, which never writes, keeps it; it
@@ -158,7 +169,8 @@ wine_prefix() {
   # Without a window manager Wine waits up to 2 s for one whenever a managed
   # window hides; unmanaged windows keep their exact placement and skip it.
   if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
-    "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    setup_step "making windows unmanaged in $WINEPREFIX" \
+      "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
     "$WINESERVER" -w
   fi
   # wineboot starts what the Run key names, as Windows does at sign-in: a
@@ -180,23 +192,42 @@ user_prefix() {
   make_prefix
 }
 
+# A prefix counts as made once its making has finished, which the last step
+# marks, and while its system folder is there: one left half-made (wineboot
+# ended early, the script was stopped) is made again rather than used. One
+# made before there was a mark counts when it holds the font replacement,
+# written only after wineboot -i had finished.
+made_mark() { echo "$WINEPREFIX/.cliptext-made"; }
+prefix_made() {
+  [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] || return 1
+  [ -f "$(made_mark)" ] && return 0
+  grep -q '"WenQuanYi Micro Hei"' "$WINEPREFIX/user.reg" 2>/dev/null && touch "$(made_mark)"
+}
+
 make_prefix() {
   # This shell may have looked the locale up before it existed; only Wine's
   # processes need it, so the shell's own warning is not shown.
   { export LC_ALL=zh_CN.UTF-8; } 2>/dev/null
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    log "creating the Wine prefix $WINEPREFIX"
-    "$WINELOADER" wineboot -i </dev/null >/dev/null 2>&1
-    # The windows ask for 微软雅黑; let Wine find it as the installed CJK font.
-    "$WINELOADER" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 微软雅黑 /d "WenQuanYi Micro Hei" /f \
-      </dev/null >/dev/null 2>&1
-    # The first program that loads GDI builds the prefix's font cache (1.6 s
-    # of processor time, 0.15 s for each program after it); rundll32 without
-    # arguments does it here, so that the first test on the prefix does not.
-    "$WINELOADER" rundll32.exe </dev/null >/dev/null 2>&1
-    "$WINESERVER" -w
+  prefix_made && return 0
+  if [ -e "$WINEPREFIX" ]; then
+    log "the Wine prefix $WINEPREFIX was left half-made; making it again"
+    "$WINESERVER" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
   fi
+  log "creating the Wine prefix $WINEPREFIX"
+  setup_step "creating the Wine prefix $WINEPREFIX (wineboot -i)" "$WINELOADER" wineboot -i
+  # The windows ask for 微软雅黑; let Wine find it as the installed CJK font.
+  setup_step "naming the CJK font in $WINEPREFIX" \
+    "$WINELOADER" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 微软雅黑 /d "WenQuanYi Micro Hei" /f
+  # The first program that loads GDI builds the prefix's font cache (1.6 s
+  # of processor time, 0.15 s for each program after it); rundll32 without
+  # arguments does it here, so that the first test on the prefix does not.
+  setup_step "building the font cache of $WINEPREFIX" "$WINELOADER" rundll32.exe
+  "$WINESERVER" -w
+  [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] ||
+    die "the Wine prefix $WINEPREFIX has no system folder after wineboot -i (log: $LOGS/setup.log)"
+  touch "$(made_mark)"
 }
 
 # mount_small_drive [DIR]: a 1 MB drive S: in the current Wine prefix for
