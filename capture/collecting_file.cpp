@@ -28,34 +28,6 @@ bool StartsWith(Bytes b, const char* mark, std::size_t size)
     return b.size >= size && std::memcmp(b.data, mark, size) == 0;
 }
 
-// The length of the valid UTF-8 sequence at `s` (`left` bytes there), 0 for
-// an invalid one, and `left` + 1 for one cut off after `left` bytes.
-std::size_t Utf8SequenceAt(const unsigned char* s, std::size_t left)
-{
-    const unsigned char c = s[0];
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0) low = 0xA0;   // no overlong forms
-        if (c == 0xED) high = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= left) return left + 1;
-        const unsigned char lo = i == 1 ? low : 0x80, hi = i == 1 ? high : 0xBF;
-        if (s[i] < lo || s[i] > hi) return 0;
-    }
-    return length;
-}
-
 // Appends `wide` to `bytes` in `encoding`; false where a character has no
 // exact form in the ANSI code page, or the text is too long to convert.
 bool AppendEncoded(FileEncoding encoding, std::wstring_view wide, Text& bytes)
@@ -242,19 +214,21 @@ FileEncoding EncodingOfStart(Bytes start, bool whole)
     if (StartsWith(start, "\xFF\xFE", 2)) return FileEncoding::Utf16Le;
     if (start.size == 0) return FileEncoding::Empty;
     const auto* bytes = reinterpret_cast<const unsigned char*>(start.data);
-    bool nonAscii = false;
-    for (std::size_t i = 0; i < start.size;) {
-        if (bytes[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        nonAscii = true;
-        const std::size_t left = start.size - i;
-        const std::size_t length = Utf8SequenceAt(bytes + i, left);
-        if (length == 0 || (length > left && whole)) return FileEncoding::Ansi;
-        i += std::min(length, left);
+    std::size_t size = start.size;
+    if (!whole) {
+        // A character cut by the sample's end: its lead byte and what follows
+        // are left out, at most three bytes.
+        std::size_t lead = size;
+        while (lead > 0 && size - lead < 3 && (bytes[lead - 1] & 0xC0) == 0x80) --lead;
+        if (lead > 0 && bytes[lead - 1] >= 0xC0) size = lead - 1;
     }
-    return nonAscii ? FileEncoding::Utf8 : FileEncoding::Ansi;
+    bool nonAscii = false;
+    for (std::size_t i = 0; i < size; ++i) nonAscii = nonAscii || bytes[i] >= 0x80;
+    // The converter refuses what is not UTF-8: a bad sequence, an overlong
+    // form, a surrogate.
+    const bool utf8 = size == 0 || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, start.data,
+                                                       static_cast<int>(size), nullptr, 0) > 0;
+    return nonAscii && utf8 ? FileEncoding::Utf8 : FileEncoding::Ansi;
 }
 
 bool IsTimeLine(const std::wstring& line)

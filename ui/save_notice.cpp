@@ -10,9 +10,11 @@ namespace {
 constexpr UINT kFailureShownMs = 8000;
 constexpr UINT kSuccessShownMs = 3000;
 
-Text CauseOf(const SaveOutcome& o)
+// The cause of a failure that is told the same way every time; null for one
+// that names a number.
+const char* FixedCauseOf(SaveFailure failure)
 {
-    switch (o.failure) {
+    switch (failure) {
     case SaveFailure::NameRefused:
         return "这个文件名不能用：它含有冒号，或是设备名（如 CON、NUL、COM1），文字会存到找不到的地方。";
     case SaveFailure::ClipboardBusy:
@@ -38,14 +40,22 @@ Text CauseOf(const SaveOutcome& o)
         return "这个文件名不能用：含有 \\ / : * ? \" < > | 等字符，或路径太长。";
     case SaveFailure::TooManyCopies:
         return "同一时间名的文件已有太多份。";
-    case SaveFailure::TooLarge:
-        return "文字太大（" + Decimal(static_cast<unsigned long>(o.textBytes / 1024 + 1)) + " KB），剩下的内存放不下它，没有保存。";
     case SaveFailure::UnknownEncoding:
         return "文件的编码不是本程序能续写的（它只续写 UTF-8、UTF-16 LE 和中文 936 的文件），没有改动它。";
+    case SaveFailure::TooLarge:
     case SaveFailure::None:
     case SaveFailure::Other:
         break;
     }
+    return nullptr;
+}
+
+Text CauseOf(const SaveOutcome& o)
+{
+    Text text;  // appended: a Text made from a pointer would bring a null check that throws
+    if (const char* cause = FixedCauseOf(o.failure)) return text += cause;
+    if (o.failure == SaveFailure::TooLarge)
+        return "文字太大（" + Decimal(static_cast<unsigned long>(o.textBytes / 1024 + 1)) + " KB），剩下的内存放不下它，没有保存。";
     return "系统错误 " + Decimal(o.error) + "。";
 }
 
