@@ -22,11 +22,12 @@ constexpr DWORD kPauseBetweenTriesMs = 50;
 // Opened with the program's hidden owner window, so that other programs are
 // kept out while it reads on every system (Wine lets them in past an opening
 // without a window); none where the frame has not made it.
-bool OpenClipboardPatiently()
+bool OpenClipboardPatiently(HWND opener = nullptr)
 {
+    if (!opener) opener = HiddenOwnerWindow();
     for (int attempt = 0; attempt < kOpenTries; ++attempt) {
         if (attempt > 0) Sleep(kPauseBetweenTriesMs);
-        if (OpenClipboard(HiddenOwnerWindow())) return true;
+        if (OpenClipboard(opener)) return true;
     }
     return false;
 }
@@ -74,12 +75,12 @@ ClipboardText CopyUnicodeText(std::wstring& copy, std::size_t& bytes)
 
 }  // namespace
 
-ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* size)
+ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* size, HWND opener)
 {
     std::size_t bytes = 0;
     text.clear();
     const PrivacyMarkFormats markFormats = LookUpPrivacyMarkFormats();
-    if (!OpenClipboardPatiently()) return ClipboardText::Unknown;
+    if (!OpenClipboardPatiently(opener)) return ClipboardText::Unknown;
     ClipboardText result = ClipboardText::Private;
     // Text that a program put there as Unicode may hold characters that
     // Windows' own conversion to CF_TEXT would turn into '?'.

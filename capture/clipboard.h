@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <cstddef>
 #include <string>
 
@@ -25,7 +27,17 @@ enum class PrivacyMarks { Ignored, Honoured };
 // clipboard is waited for a few tries. The clipboard is closed before
 // anything is converted, and whatever the result; `size` gets the text's size
 // in bytes on the clipboard.
-ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks = PrivacyMarks::Ignored, std::size_t* size = nullptr);
+// `opener` is the window the clipboard is opened with: the program's hidden
+// owner window when none is given.
+ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks = PrivacyMarks::Ignored, std::size_t* size = nullptr,
+                                HWND opener = nullptr);
+
+// A reading of the clipboard's text, as ReadClipboardText gives it.
+struct ClipboardRead {
+    ClipboardText result = ClipboardText::Absent;
+    Text text;
+    std::size_t size = 0;
+};
 
 // The clipboard's text as Unicode, at most its first `units` UTF-16 units, for
 // a glance at how it begins; empty when there is none or the clipboard is busy.

@@ -103,7 +103,7 @@ CopySaveResult CollectText(const Text& path, const Text& text, DateTime now)
 // file. A copy the listener heard is saved only when its text is `heard`'s
 // Wanted, and is not even read when its program marked it private.
 SaveOutcome SaveClipboardUnder(const Text& folder, const Text& name, bool nameTyped, Taken taken, HeardCopies* heard,
-                               DateTime now = 0)
+                               ClipboardRead* caught, DateTime now = 0)
 {
     const Text stem = folder + "\\" + name;
     const Text path = NumberedCopyPath(stem, 1);
@@ -113,9 +113,13 @@ SaveOutcome SaveClipboardUnder(const Text& folder, const Text& name, bool nameTy
     if (HasLostCharacter(folder)) return Failed(path, SaveFailure::FolderNotInCodePage);
     // Such a name would put the text where the user never finds it.
     if (nameTyped && !IsSafeTypedName(name)) return Failed(path, SaveFailure::NameRefused);
-    Text text;
-    std::size_t size = 0;
-    switch (ReadClipboardText(text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored, &size)) {
+    ClipboardRead read;
+    if (caught)
+        read = std::move(*caught);
+    else
+        read.result = ReadClipboardText(read.text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored, &read.size);
+    Text& text = read.text;
+    switch (read.result) {
     case ClipboardText::Read:
         // A program that "clears" the clipboard with an empty text leaves no
         // more to save than one that empties it.
@@ -142,7 +146,7 @@ SaveOutcome SaveClipboardUnder(const Text& folder, const Text& name, bool nameTy
         return {SaveResult::NothingToSave, path};
     case ClipboardText::TooLarge: {
         SaveOutcome outcome = Failed(path, SaveFailure::TooLarge);
-        outcome.textBytes = size;
+        outcome.textBytes = read.size;
         return outcome;
     }
     }
@@ -189,15 +193,16 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes)
     }
 }
 
-SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard)
+SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard, ClipboardRead* caught)
 {
-    return SaveClipboardUnder(folder, name, nameTyped, nameTyped ? Taken::Replace : Taken::NumberedCopy, heard);
+    return SaveClipboardUnder(folder, name, nameTyped, nameTyped ? Taken::Replace : Taken::NumberedCopy, heard, caught);
 }
 
-SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard)
+SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard,
+                             ClipboardRead* caught)
 {
     const DateTime now = LocalDateTimeNow();
     // Each day starts a new collection.
     return SaveClipboardUnder(folder, nameTyped ? name : FormatDateTime(std::trunc(now)), nameTyped, Taken::Collect, heard,
-                              now);
+                              caught, now);
 }

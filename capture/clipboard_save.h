@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include "capture/clipboard.h"
 #include "capture/copy_listening.h"
 #include "platform/text.h"
 
@@ -56,7 +57,10 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes);
 // way, but only when its text is new to `heard` and not empty; a clipboard
 // without text then writes nothing, and one whose program marked the copy
 // private is not read at all. Such a copy not worth a file is NothingToSave.
-SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard = nullptr);
+// A copy read already, as the copy catcher reads each (`caught`), is saved
+// without reading the clipboard again; its text is moved out.
+SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard = nullptr,
+                          ClipboardRead* caught = nullptr);
 
 // What a save adds while every save collects into one file: the clipboard's
 // text goes at the end of folder + "\" + name + ".txt" for a typed name, or
@@ -65,4 +69,5 @@ SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, 
 // file's last entry holds that text already (AlreadySaved), nor for a
 // clipboard without text. Names and heard copies are taken as SaveClipboard
 // takes them.
-SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard = nullptr);
+SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard = nullptr,
+                             ClipboardRead* caught = nullptr);

@@ -162,11 +162,8 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_SETFOCUS:
         RestoreFocus(*w);
         return 0;
-    case WM_CLIPBOARDUPDATE:
-        if (w->layout->onClipboardChange) w->layout->onClipboardChange(*w);
-        return 0;
-    case WM_TIMER:
-        if (w->layout->onTimer) w->layout->onTimer(*w);
+    case kPostedToWindow:
+        if (w->layout->onPosted) w->layout->onPosted(*w, lParam);
         return 0;
     case WM_EXITSIZEMOVE:
         if (w->layout->onMoved) w->layout->onMoved(*w);

@@ -9,6 +9,11 @@
 struct ProgramWindow;
 using Handler = void (*)(ProgramWindow&);
 using Painter = void (*)(ProgramWindow&, HDC);
+using PostedHandler = void (*)(ProgramWindow&, LPARAM);
+
+// A message the program posts to its own window (onPosted), with what it
+// carries in lParam.
+constexpr UINT kPostedToWindow = WM_APP + 2;
 
 // What the builder does for a control beyond creating its window.
 enum class ControlKind {
@@ -111,8 +116,7 @@ struct WindowLayout {
     Handler onCreate;
     Handler onRightButtonDown;    // a press on the window's own background
     Handler onHotKey = nullptr;   // WM_HOTKEY: a hot key registered on the window was pressed
-    Handler onClipboardChange = nullptr;  // WM_CLIPBOARDUPDATE, while the window listens
-    Handler onTimer = nullptr;            // the window's one timer (StartWindowTimer)
+    PostedHandler onPosted = nullptr;     // kPostedToWindow
     Handler onMoved = nullptr;            // the user has finished moving the window
     Painter onPaintBackground = nullptr;  // draws over the background once it is filled
 };

@@ -102,11 +102,3 @@ Text ReadWindowText(HWND window)
 }
 
 void WriteWindowText(HWND window, const Text& text) { SetWindowTextA(window, text.c_str()); }
-
-namespace {
-constexpr UINT_PTR kWindowTimer = 1;
-}  // namespace
-
-void StartWindowTimer(HWND window, unsigned ms) { SetTimer(window, kWindowTimer, ms, nullptr); }
-
-void StopWindowTimer(HWND window) { KillTimer(window, kWindowTimer); }

@@ -42,8 +42,3 @@ void BringEnabledWindowForward(HWND disabled);
 Text ReadWindowText(HWND window);
 void WriteWindowText(HWND window, const Text& text);
 
-// Starts the window's one timer, or starts it again: the layout's onTimer
-// runs after `ms` milliseconds (at least the system's shortest timer) and
-// every `ms` after that until StopWindowTimer.
-void StartWindowTimer(HWND window, unsigned ms);
-void StopWindowTimer(HWND window);

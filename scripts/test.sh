@@ -10,6 +10,9 @@ ensure_locale zh_CN.UTF-8 en_US.UTF-8 zh_TW.UTF-8
 # The tests read the 32-bit product too: its file, its linker map, its release zip.
 build_target i686 -DCLIPTEXT_TESTS=OFF -DCLIPTEXT_WERROR=ON
 build_target x86_64 -DCLIPTEXT_TESTS=ON -DCLIPTEXT_WERROR=ON
+# Preloaded into Wine by the slow-save tests.
+gcc -shared -fPIC -O2 -Wall -Werror -o "$BUILD/slow_writes.so" "$ROOT/tests/e2e/slow_writes.c" -ldl >"$LOGS/build-slow-writes.log" 2>&1 ||
+  die "building the slow-writes library failed (log: $LOGS/build-slow-writes.log)"
 
 # A desk is a prefix of its own with a screen of its own: its clipboard,
 # pointer, keyboard focus, desktop folder and small drive are its own.

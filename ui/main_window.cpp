@@ -3,9 +3,11 @@
 #include <commctrl.h>
 
 #include <cmath>
+#include <memory>
 
 #include "capture/clipboard.h"
 #include "capture/clipboard_save.h"
+#include "capture/copy_catcher.h"
 #include "capture/copy_listening.h"
 #include "capture/date_time.h"
 #include "capture/typed_name.h"
@@ -16,7 +18,6 @@
 #include "config/save_directory.h"
 #include "config/save_every_copy.h"
 #include "config/window_place.h"
-#include "platform/clipboard_listener.h"
 #include "platform/modality.h"
 #include "platform/popup_menu.h"
 #include "platform/program_window.h"
@@ -61,8 +62,9 @@ constexpr COLORREF kMarkColor = RGB(255, 255, 255);
 // The value of the current user's Run key that starts the program at sign-in.
 constexpr char kSignInValue[] = "ClipToText";
 
-CopyBurst g_copyBurst;
 HeardCopies g_heardCopies;
+// The catching of copies in force while every copy is saved; 0 while not.
+unsigned g_catching = 0;
 
 // The place and opacity as last started with or kept, so that a press on the
 // background that moved nothing writes nothing.
@@ -81,12 +83,12 @@ constexpr std::size_t kProposalSample = 4096;
 
 // Every save, a click's, the hot key's or a heard copy's (`heard`), goes
 // through here: into a new file, or at the end of one while collecting.
-SaveOutcome Save(const Text& name, bool nameTyped, HeardCopies* heard)
+SaveOutcome Save(const Text& name, bool nameTyped, HeardCopies* heard = nullptr, ClipboardRead* caught = nullptr)
 {
     const Text folder = SaveDirectory();
     if (!CollectIntoOneFile())
-        return SaveClipboard(folder, nameTyped ? name : FormatDateTime(LocalDateTimeNow()), nameTyped, heard);
-    SaveOutcome outcome = CollectClipboard(folder, name, nameTyped, heard);
+        return SaveClipboard(folder, nameTyped ? name : FormatDateTime(LocalDateTimeNow()), nameTyped, heard, caught);
+    SaveOutcome outcome = CollectClipboard(folder, name, nameTyped, heard, caught);
     const std::size_t start = folder.size() + 1, suffix = 4;  // "\", ".txt"
     if (outcome.result == SaveResult::Written || outcome.result == SaveResult::AlreadySaved)
         g_lastCollected = outcome.path.substr(start, outcome.path.size() - start - suffix);
@@ -111,16 +113,19 @@ RECT SavingEveryCopyMark(const ProgramWindow& w)
 
 // Switches the mode, and says whether it is on now. A mode that hears
 // nothing must not show as on; one switched off drops the copy still
-// settling, so that nothing is saved after the switch.
+// settling, and those caught but not yet saved, so that nothing is saved
+// after the switch.
 bool ShowSaveEveryCopy(ProgramWindow& w, bool on)
 {
-    if (on && !ListenToClipboard(w.hwnd, true)) {
-        TellListeningFailed(w.hwnd, GetLastError());
-        on = false;
-    } else if (!on) {
-        ListenToClipboard(w.hwnd, false);
-        StopWindowTimer(w.hwnd);
-        g_copyBurst.Read();
+    if (on) {
+        g_catching = StartCatchingCopies(w.hwnd, kPostedToWindow);
+        if (!g_catching) {
+            TellListeningFailed(w.hwnd, GetLastError());
+            on = false;
+        }
+    } else {
+        StopCatchingCopies();
+        g_catching = 0;
     }
     SetSaveEveryCopy(on);
     CheckMenuEntry(w, kSaveEveryCopyItem, on);
@@ -172,7 +177,7 @@ void SaveAndTell(ProgramWindow& w, SaveTrigger trigger)
     // Taken first: a close request during the input box may free `w`.
     const HWND hwnd = w.hwnd;
     if (!IsChecked(w.Control(kDefineNameBox))) {
-        TellSaveOutcome(hwnd, Save(Text(), false, nullptr), trigger);
+        TellSaveOutcome(hwnd, Save(Text(), false), trigger);
         return;
     }
     // A hot key is pressed in another program; the user goes back there once
@@ -183,7 +188,7 @@ void SaveAndTell(ProgramWindow& w, SaveTrigger trigger)
     if (typingIn && IsWindow(typingIn)) SetForegroundWindow(typingIn);
     if (!confirmed) return;
     // The clipboard is read only now, after the input box has closed.
-    const SaveOutcome outcome = Save(name, true, nullptr);
+    const SaveOutcome outcome = Save(name, true);
     if (IsWindow(hwnd)) TellSaveOutcome(hwnd, outcome, trigger);
 }
 
@@ -257,26 +262,19 @@ void OnCollectIntoOneFile(ProgramWindow& w)
     TellNotKept(w, StoreCollectIntoOneFile(on));
 }
 
-// A change or timer queued before the mode was switched off finds it off.
-void OnCopySettled(ProgramWindow& w)
+// Each copy the catching thread read, in the order they were copied. One
+// caught before the mode was switched off, or by an earlier catching, finds
+// it so and is dropped; a catching that could not listen switches it off.
+void OnCopyCaught(ProgramWindow& w, LPARAM lParam)
 {
-    StopWindowTimer(w.hwnd);
-    if (!SaveEveryCopy()) return;
-    g_copyBurst.Read();
-    TellSaveOutcome(w.hwnd, Save(Text(), false, &g_heardCopies), SaveTrigger::Copy);
-}
-
-// A copy is read once its burst of changes is over (CopyBurst). One that is
-// due is read at once: changes coming faster than the shortest timer would
-// otherwise put the read off for as long as they come.
-void OnClipboardChanged(ProgramWindow& w)
-{
-    if (!SaveEveryCopy()) return;
-    const unsigned wait = g_copyBurst.Changed(GetTickCount64());
-    if (wait == 0)
-        OnCopySettled(w);
-    else
-        StartWindowTimer(w.hwnd, wait);
+    const std::unique_ptr<CaughtCopy> copy(reinterpret_cast<CaughtCopy*>(lParam));
+    if (!SaveEveryCopy() || copy->catching != g_catching) return;
+    if (copy->listenError) {
+        ShowSaveEveryCopy(w, false);
+        TellListeningFailed(w.hwnd, copy->listenError);
+        return;
+    }
+    TellSaveOutcome(w.hwnd, Save(Text(), false, &g_heardCopies, &copy->read), SaveTrigger::Copy);
 }
 
 void PaintSavingEveryCopyMark(ProgramWindow& w, HDC dc)
@@ -340,8 +338,7 @@ const WindowLayout kLayout{
     .onCreate = OnCreated,
     .onRightButtonDown = OnBackgroundRightButton,
     .onHotKey = OnHotKey,
-    .onClipboardChange = OnClipboardChanged,
-    .onTimer = OnCopySettled,
+    .onPosted = OnCopyCaught,
     .onMoved = OnMoved,
     .onPaintBackground = PaintSavingEveryCopyMark,
 };
