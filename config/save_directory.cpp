@@ -51,3 +51,10 @@ SettingWrite StoreSetting(const char* key, const Text& value, const Text& folder
 }
 
 SettingWrite StoreSaveDirectory(const Text& value, const Text& folder) { return StoreSetting(kKey, value, folder); }
+
+bool LoadSwitch(const char* key, const Text& folder)
+{
+    return GetPrivateProfileIntA(kSettingsSection, key, 0, SettingsFilePath(folder).c_str()) == 1;
+}
+
+SettingWrite StoreSwitch(const char* key, bool on, const Text& folder) { return StoreSetting(key, on ? "1" : "0", folder); }

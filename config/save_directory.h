@@ -30,6 +30,13 @@ struct SettingWrite {
 // file where there is none; every other line stays as it is.
 SettingWrite StoreSetting(const char* key, const Text& value, const Text& folder);
 
+// A setting that is on or off, key `key` of section Set: on exactly when
+// Set.dat in `folder` holds it with the value 1; off without a file, a key
+// or with any other value. Creates no file.
+bool LoadSwitch(const char* key, const Text& folder);
+// Writes the key as 1 or 0; other sections and keys stay as they are.
+SettingWrite StoreSwitch(const char* key, bool on, const Text& folder);
+
 // The user's desktop folder, always ending with a backslash, or "" when the
 // shell cannot name it.
 Text DesktopDirectory();

@@ -90,6 +90,20 @@ private:
 
 // --- files ------------------------------------------------------------------
 
+// Saves `text` under the typed `name` while the test keeps the file at `path`
+// open with the sharing `holdShare` (or not at all, kNotHeld), as another
+// program would.
+void SaveTypedWhileHeld(App& app, const std::string& path, DWORD holdShare, const Bytes& name, const Bytes& text)
+{
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (holdShare != kNotHeld) {
+        held = CreateFileA(path.c_str(), GENERIC_READ, holdShare, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(held, INVALID_HANDLE_VALUE) << "could not hold the file";
+    }
+    EXPECT_TRUE(app.SaveTyped(name, text)) << "the input box did not come and go";
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+}
+
 bool IsFolder(const std::string& path)
 {
     const DWORD a = GetFileAttributesA(path.c_str());
@@ -449,13 +463,7 @@ TEST_P(Targets, SurvivesAndLosesNothing)
         }
     }
     SetClipboardBytes(text);
-    HANDLE held = INVALID_HANDLE_VALUE;
-    if (c.holdShare != kNotHeld) {
-        held = CreateFileA(path.c_str(), GENERIC_READ, c.holdShare, nullptr, OPEN_EXISTING, 0, nullptr);
-        EXPECT_NE(held, INVALID_HANDLE_VALUE) << "could not hold the file";
-    }
-    EXPECT_TRUE(app.SaveTyped(name, text)) << "the input box did not come and go";
-    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    SaveTypedWhileHeld(app, path, c.holdShare, name, text);
     const SaveOutcome& o = app.LastSave();
     Record(c.label, app.Answers(), o);
     EXPECT_TRUE(o.written.empty()) << o.Describe();
@@ -1020,13 +1028,7 @@ TEST_P(Collecting, SurvivesAndLosesNothing)
     }
     const Bytes text = c.smallDrive ? Pattern(900u << 10, 'n') : Bytes("新的摘录");
     SetClipboardBytes(text);
-    HANDLE held = INVALID_HANDLE_VALUE;
-    if (c.holdShare != kNotHeld) {
-        held = CreateFileA(path.c_str(), GENERIC_READ, c.holdShare, nullptr, OPEN_EXISTING, 0, nullptr);
-        EXPECT_NE(held, INVALID_HANDLE_VALUE) << "could not hold the file";
-    }
-    EXPECT_TRUE(app.SaveTyped(name, text)) << "the input box did not come and go";
-    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    SaveTypedWhileHeld(app, path, c.holdShare, name, text);
     const HWND notice = WaitForNotice(app.Pid(), kLong);
     const std::string told = notice ? TextOf(notice) : "<no notice>";
     const SaveOutcome& o = app.LastSave();
