@@ -3,11 +3,14 @@
 #include "platform/window_builder.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <cstddef>
 #include <span>
 #include <utility>
 #include <vector>
+
+#include "platform/system_library.h"
 
 namespace {
 
@@ -57,11 +60,24 @@ void ReplaceFonts(ProgramWindow& w)
     w.fonts = std::move(fonts);
 }
 
+// Windows draws a check box of its visual styles with the theme's text colour,
+// whatever WM_CTLCOLORSTATIC sets: on a window's own colours, such as white
+// on green, it is drawn without the theme, as classic check boxes honour
+// them. A theme name that matches no section of any theme, one space, turns
+// the styles off for the window. The common controls have loaded the library
+// already; it stays.
+void DrawWithoutTheme(HWND control)
+{
+    const auto setTheme = FunctionOf<decltype(&SetWindowTheme)>(LoadSystemLibrary("uxtheme.dll"), "SetWindowTheme");
+    if (setTheme) setTheme(control, L" ", L" ");
+}
+
 void InitialiseControl(HWND control, const ControlLayout& c)
 {
     switch (c.kind) {
     case ControlKind::CheckBox:
         SendMessageA(control, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (c.colors) DrawWithoutTheme(control);
         break;
     case ControlKind::Slider: {
         const SliderSettings& s = *c.slider;

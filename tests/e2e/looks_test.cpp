@@ -152,29 +152,61 @@ ScreenShot CheckSquare(const App& app, UINT dpi)
     return box.Cut({0, 0, side, box.Height()});
 }
 
+// The settings window's button 保存设置: a control the program leaves to the
+// theme. Taken once two looks 100 ms apart agree, as Wine puts a window's
+// drawing on the screen a moment after the window is valid.
+ScreenShot SaveButton(const App& app)
+{
+    const HWND settings = app.OpenSettings(kSlow);
+    const HWND button = settings ? FindWindowExA(settings, nullptr, "Button", "保存设置") : nullptr;
+    if (!button) {
+        ADD_FAILURE() << "no settings window with 保存设置";
+        return ScreenShot(app.Main());
+    }
+    ScreenShot last(button);
+    WaitUntil(
+        [&] {
+            const ScreenShot now(button);
+            const bool settled = now == last;
+            last = now;
+            return settled;
+        },
+        kSlow, 100);
+    PostMessageA(settings, WM_CLOSE, 0, 0);
+    WaitUntil([&] { return !IsWindow(settings); }, kSlow);
+    return last;
+}
+
+// Windows 10 and 11 draw a themed check box's text in the theme's colour,
+// whatever the window asks: black on the green. So the two check boxes are
+// drawn without the theme, which honours the white. Wine's themed check box
+// takes the window's colour either way, so what is checked here is that the
+// theme reached the program (a push button looks otherwise than without one)
+// and the two check boxes did not take it (their square looks as without).
+// Before, the square took the theme like every other control.
 TEST_P(ThemedLooks, CheckBoxesShowWhiteTextOnTheGreenBackground)
 {
     const DisplayDpi dpi(GetParam());
     EmptyFolder(DesktopFolder());
     const std::string folder = FreshProgramFolder("looks_themed");
-    std::optional<ScreenShot> unthemed;
+    std::optional<ScreenShot> unthemedSquare, unthemedButton;
     {
         const Theme off(false);
         ASSERT_TRUE(off.Written());
         const App app(folder);
         ASSERT_TRUE(WaitUntil([&] { return !GetUpdateRect(app.Main(), nullptr, FALSE); }, kSlow));
-        unthemed = CheckSquare(app, GetParam());
+        unthemedSquare = CheckSquare(app, GetParam());
+        unthemedButton = SaveButton(app);
     }
     const Theme theme(true);
     ASSERT_TRUE(theme.Written());
     const App app(folder);
     ASSERT_TRUE(WaitUntil([&] { return !GetUpdateRect(app.Main(), nullptr, FALSE); }, kSlow));
-    // Proof that the theme reached the program: its check square looks
-    // otherwise than without one. Wine's themed check box then takes the text
-    // colour the window gives, so what Windows' own does is not seen here.
-    EXPECT_FALSE(CheckSquare(app, GetParam()) == *unthemed) << "the check box is drawn as without a theme: "
-        << Colours(CheckSquare(app, GetParam())) << " / " << Colours(*unthemed);
+    EXPECT_TRUE(CheckSquare(app, GetParam()) == *unthemedSquare)
+        << "the check box is drawn with the theme: " << Colours(CheckSquare(app, GetParam())) << " / "
+        << Colours(*unthemedSquare);
     ExpectWhiteCheckBoxTexts(app, GetParam());
+    EXPECT_FALSE(SaveButton(app) == *unthemedButton) << "the theme did not reach the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(LightTheme, ThemedLooks, ::testing::Values(96u, 144u),
