@@ -144,17 +144,32 @@ private:
 
 class ThemedLooks : public ::testing::TestWithParam<UINT> {};
 
+// The window as it shows once two looks 100 ms apart agree: Wine puts a
+// window's drawing on the screen a moment after the window is valid.
+ScreenShot Settled(HWND window)
+{
+    ScreenShot last(window);
+    WaitUntil(
+        [&] {
+            const ScreenShot now(window);
+            const bool settled = now == last;
+            last = now;
+            return settled;
+        },
+        kSlow, 100);
+    return last;
+}
+
 // The check square of 透明度 as the program draws it.
 ScreenShot CheckSquare(const App& app, UINT dpi)
 {
     const int side = MulDiv(GetSystemMetrics(SM_CXMENUCHECK), static_cast<int>(dpi), 96);
-    const ScreenShot box(app.TransparencyBox());
+    const ScreenShot box = Settled(app.TransparencyBox());
     return box.Cut({0, 0, side, box.Height()});
 }
 
 // The settings window's button 保存设置: a control the program leaves to the
-// theme. Taken once two looks 100 ms apart agree, as Wine puts a window's
-// drawing on the screen a moment after the window is valid.
+// theme.
 ScreenShot SaveButton(const App& app)
 {
     const HWND settings = app.OpenSettings(kSlow);
@@ -163,15 +178,7 @@ ScreenShot SaveButton(const App& app)
         ADD_FAILURE() << "no settings window with 保存设置";
         return ScreenShot(app.Main());
     }
-    ScreenShot last(button);
-    WaitUntil(
-        [&] {
-            const ScreenShot now(button);
-            const bool settled = now == last;
-            last = now;
-            return settled;
-        },
-        kSlow, 100);
+    const ScreenShot last = Settled(button);
     PostMessageA(settings, WM_CLOSE, 0, 0);
     WaitUntil([&] { return !IsWindow(settings); }, kSlow);
     return last;
