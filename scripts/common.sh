@@ -11,12 +11,13 @@ LOGS=$BUILD/logs
 
 # What each use needs; the scripts install only the groups they use.
 BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64)
-# The tests pack and unpack the release zip, and build a Linux library that
-# makes a folder slow to write (tests/e2e/slow_writes.c).
-TEST_PACKAGES=(googletest wine wine64 xvfb fonts-wqy-microhei locales zip unzip gcc libc6-dev)
+# The tests pack and unpack the release zip (dated by the last commit, which
+# git tells), build the product again from the tracked files, and build a
+# Linux library that makes a folder slow to write (tests/e2e/slow_writes.c).
+TEST_PACKAGES=(googletest wine wine64 xvfb fonts-wqy-microhei locales zip unzip git gcc libc6-dev)
 RUN_PACKAGES=(wine wine64 x11-utils fonts-wqy-microhei locales)
 SCREENSHOT_PACKAGES=(xvfb xdotool imagemagick)
-RELEASE_PACKAGES=(zip)
+RELEASE_PACKAGES=(zip git)
 
 log() { printf '== %s\n' "$*" >&2; }
 die() { printf '!! %s\n' "$*" >&2; exit 1; }
