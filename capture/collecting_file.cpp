@@ -13,10 +13,6 @@
 
 namespace {
 
-// Files of these kinds are never written, as the writer's rule is.
-constexpr DWORD kKeepOut =
-    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-
 // Room for a time line before a last entry: 9999年12月31日23时59分59秒 and
 // its line break take at most 48 bytes in any of the encodings.
 constexpr std::size_t kTimeLineRoom = 64;
@@ -29,28 +25,17 @@ bool StartsWith(Bytes b, const char* mark, std::size_t size)
 }
 
 // Appends `wide` to `bytes` in `encoding`; false where a character has no
-// exact form in the ANSI code page, or the text is too long to convert.
+// exact form in the ANSI code page, or the memory left cannot hold the bytes.
 bool AppendEncoded(FileEncoding encoding, std::wstring_view wide, Text& bytes)
 {
-    if (wide.empty()) return true;
     if (encoding == FileEncoding::Utf16Le) {
         bytes.append(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
         return true;
     }
-    if (wide.size() > INT_MAX / 3) return false;
-    const int units = static_cast<int>(wide.size());
+    // Only an ANSI code page other than UTF-8 reports loss.
     const bool ansi = encoding == FileEncoding::Ansi && GetACP() != CP_UTF8;
-    const UINT codePage = ansi ? CP_ACP : CP_UTF8;
-    // Only an ANSI code page other than UTF-8 takes the flag and reports loss.
-    const DWORD flags = ansi ? WC_NO_BEST_FIT_CHARS : 0;
     BOOL lost = FALSE;
-    const int size = WideCharToMultiByte(codePage, flags, wide.data(), units, nullptr, 0, nullptr, nullptr);
-    if (size <= 0 || !CanAllocate(bytes.size() + static_cast<std::size_t>(size) + 1)) return false;
-    const std::size_t offset = bytes.size();
-    bytes.resize(offset + static_cast<std::size_t>(size));
-    return WideCharToMultiByte(codePage, flags, wide.data(), units, bytes.data() + offset, size, nullptr,
-                               ansi ? &lost : nullptr) == size &&
-           !lost;
+    return AppendInCodePage(ansi ? CP_ACP : CP_UTF8, wide.data(), wide.size(), bytes, ansi ? &lost : nullptr) && !lost;
 }
 
 bool ReadAt(HANDLE file, ULONGLONG offset, std::size_t size, Text& bytes)
@@ -249,7 +234,7 @@ bool IsTimeLine(const std::wstring& line)
 Collected CollectIntoFile(const Text& path, const std::wstring& time, const std::wstring& text)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeepOut)) {
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kLeftAloneAttributes)) {
         SetLastError(ERROR_ACCESS_DENIED);  // what Windows answers for such a file
         return Collected::Failed;
     }

@@ -14,16 +14,11 @@ namespace {
 // a DWORD cannot count past 4 GB.
 constexpr std::size_t kPieceSize = 1 << 20;
 
-// Files of these kinds are never replaced; a folder of that name neither.
-constexpr DWORD kKeepOut =
-    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-
 // No sharing: no other program can open the file while it is written.
 HANDLE OpenExclusive(const Text& path, DWORD disposition)
 {
     return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-
 
 // True only when every byte was written (and, with `flush`, has reached the
 // disk) and the file closed cleanly.
@@ -114,7 +109,7 @@ bool WriteBytesToFile(const Text& path, Bytes data)
     }
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return WriteNewFile(path, data);
-    if (attributes & kKeepOut) {
+    if (attributes & kLeftAloneAttributes) {
         SetLastError(ERROR_ACCESS_DENIED);  // what Windows answers for such a file
         return false;
     }

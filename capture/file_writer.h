@@ -3,6 +3,11 @@
 
 #include "platform/text.h"
 
+// Files of these kinds are never replaced or added to; a folder of that name
+// neither.
+constexpr DWORD kLeftAloneAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+
 // Creates or replaces the file at `path` with exactly `data`. Never leaves a
 // truncated file: a new file is removed again when writing fails, and an
 // existing one is replaced only after the new bytes are complete and flushed

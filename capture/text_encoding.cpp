@@ -10,17 +10,21 @@ namespace {
 
 const char kUtf8ByteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
 
-// Converts `text` into `bytes` after its first `offset` bytes. `lost`, where
-// given, tells whether a character had no exact form in the code page.
-bool Convert(UINT codePage, DWORD flags, const WCHAR* text, int length, Text& bytes, std::size_t offset, BOOL* lost)
+}  // namespace
+
+bool AppendInCodePage(UINT codePage, const WCHAR* text, std::size_t length, Text& bytes, BOOL* lost)
 {
-    const int size = WideCharToMultiByte(codePage, flags, text, length, nullptr, 0, nullptr, nullptr);
+    if (length == 0) return true;
+    // UTF-8 takes up to three bytes a unit, and the converter counts in int.
+    if (length > INT_MAX / 3) return false;
+    const int units = static_cast<int>(length);
+    const DWORD flags = lost ? WC_NO_BEST_FIT_CHARS : 0;
+    const std::size_t offset = bytes.size();
+    const int size = WideCharToMultiByte(codePage, flags, text, units, nullptr, 0, nullptr, nullptr);
     if (size <= 0 || !CanAllocate(offset + static_cast<std::size_t>(size) + 1)) return false;
     bytes.resize(offset + static_cast<std::size_t>(size));
-    return WideCharToMultiByte(codePage, flags, text, length, bytes.data() + offset, size, nullptr, lost) == size;
+    return WideCharToMultiByte(codePage, flags, text, units, bytes.data() + offset, size, nullptr, lost) == size;
 }
-
-}  // namespace
 
 bool UnicodeTextIsOriginal(const std::vector<UINT>& formats)
 {
@@ -34,22 +38,18 @@ bool UnicodeTextIsOriginal(const std::vector<UINT>& formats)
 bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes)
 {
     bytes.clear();
-    if (length == 0) return true;
-    // UTF-8 takes up to three bytes a unit, and the converter counts in int.
-    if (length > INT_MAX / 3) return false;
-    const int units = static_cast<int>(length);
     // Where the ANSI code page is UTF-8 (Windows 10's worldwide-language
     // option) nothing can be lost, and that code page takes neither flags nor
     // a lost-character report: asking for them makes the call fail. The file
     // holds the same bytes as text copied as ANSI there: UTF-8 without a mark.
-    if (GetACP() == CP_UTF8) return Convert(CP_UTF8, 0, text, units, bytes, 0, nullptr);
+    if (GetACP() == CP_UTF8) return AppendInCodePage(CP_UTF8, text, length, bytes);
     BOOL lost = FALSE;
-    if (!Convert(CP_ACP, WC_NO_BEST_FIT_CHARS, text, units, bytes, 0, &lost)) return false;
+    if (!AppendInCodePage(CP_ACP, text, length, bytes, &lost)) return false;
     if (!lost) return true;
     // Given back first: grown in place, the string would take twice the old
     // buffer beside it.
     Text(kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark).swap(bytes);
-    return Convert(CP_UTF8, 0, text, units, bytes, sizeof kUtf8ByteOrderMark, nullptr);
+    return AppendInCodePage(CP_UTF8, text, length, bytes);
 }
 
 bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstring& wide)

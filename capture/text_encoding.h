@@ -14,6 +14,13 @@
 // program put there before those Windows makes from them.
 bool UnicodeTextIsOriginal(const std::vector<UINT>& formats);
 
+// Appends `length` UTF-16 units to `bytes` in code page `codePage`. With
+// `lost`, no character is given a look-alike and `*lost` tells whether one had
+// no exact form (a code page other than UTF-8 only: that one takes neither).
+// False when the memory left cannot hold the bytes (platform/memory), or the
+// text is too long to convert.
+bool AppendInCodePage(UINT codePage, const WCHAR* text, std::size_t length, Text& bytes, BOOL* lost = nullptr);
+
 // The file bytes of `length` UTF-16 units: the ANSI code page's bytes when
 // it holds every character exactly, otherwise UTF-8 after a byte-order mark,
 // so that no character turns into '?'. Where the ANSI code page is UTF-8,
