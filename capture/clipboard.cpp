@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -56,16 +57,17 @@ ClipboardText ReadAnsiText(Text& text, std::size_t& length)
     return copied ? ClipboardText::Read : ClipboardText::TooLarge;
 }
 
-// Copied out as it is: converting it takes several passes over the text,
-// which are made once the clipboard is let go.
-ClipboardText CopyUnicodeText(std::wstring& copy, std::size_t& bytes)
+// Copied out as it is, at most its first `limit` units: converting it takes
+// several passes over the text, which are made once the clipboard is let go.
+// Windows makes the Unicode form of text copied as ANSI.
+ClipboardText CopyUnicodeText(std::wstring& copy, std::size_t& bytes, std::size_t limit = SIZE_MAX)
 {
     const HANDLE data = GetClipboardData(CF_UNICODETEXT);
     if (!data) return ClipboardText::Absent;
     const auto* units = static_cast<const WCHAR*>(GlobalLock(data));
     if (!units) return ClipboardText::Unknown;
     const SIZE_T size = GlobalSize(data);
-    const std::size_t length = size ? wcsnlen(units, size / sizeof(WCHAR)) : std::wcslen(units);
+    const std::size_t length = wcsnlen(units, size ? std::min<SIZE_T>(limit, size / sizeof(WCHAR)) : limit);
     bytes = length * sizeof(WCHAR);
     const bool copied = CanAllocate(bytes + sizeof(WCHAR));
     if (copied) copy.assign(units, length);
@@ -103,15 +105,9 @@ ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* siz
 std::wstring ClipboardTextStart(std::size_t units)
 {
     std::wstring start;
+    std::size_t bytes = 0;
     if (!OpenClipboardPatiently()) return start;
-    // Windows makes the Unicode form of text copied as ANSI.
-    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* text = static_cast<const WCHAR*>(GlobalLock(data))) {
-            const SIZE_T size = GlobalSize(data);
-            start.assign(text, wcsnlen(text, size ? std::min<SIZE_T>(units, size / sizeof(WCHAR)) : units));
-            GlobalUnlock(data);
-        }
-    }
+    CopyUnicodeText(start, bytes, units);
     CloseClipboard();
     return start;
 }

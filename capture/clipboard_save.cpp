@@ -1,6 +1,5 @@
 #include "capture/clipboard_save.h"
 
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -203,6 +202,6 @@ SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameType
 {
     const DateTime now = LocalDateTimeNow();
     // Each day starts a new collection.
-    return SaveClipboardUnder(folder, nameTyped ? name : FormatDateTime(std::trunc(now)), nameTyped, Taken::Collect, heard,
+    return SaveClipboardUnder(folder, nameTyped ? name : FormatDate(now), nameTyped, Taken::Collect, heard,
                               caught, now);
 }

@@ -95,3 +95,5 @@ Text FormatDateTime(DateTime value)
     for (int i = 0; i < shown; ++i) AppendField(text, times[i], units[i]);
     return text;
 }
+
+Text FormatDate(DateTime value) { return FormatDateTime(std::trunc(value)); }

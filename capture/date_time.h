@@ -29,3 +29,6 @@ DateTime LocalDateTimeNow();
 // Calendar words such as 2024年3月5日9时7分3秒, rounded to the nearest second,
 // clamped to 1 January 100 .. 31 December 9999; trailing zero fields are left out.
 Text FormatDateTime(DateTime value);
+
+// The date of `value` alone in calendar words, such as 2024年3月5日.
+Text FormatDate(DateTime value);

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cmath>
 #include <memory>
 
 #include "capture/clipboard.h"
@@ -101,7 +100,7 @@ SaveOutcome Save(const Text& name, bool nameTyped, HeardCopies* heard = nullptr,
 Text ProposedNameNow()
 {
     if (!CollectIntoOneFile()) return ProposedName(ClipboardTextStart(kProposalSample));
-    return g_lastCollected.empty() ? FormatDateTime(std::trunc(LocalDateTimeNow())) : g_lastCollected;
+    return g_lastCollected.empty() ? FormatDate(LocalDateTimeNow()) : g_lastCollected;
 }
 
 // The mark's place at the DPI the window is laid out for.
