@@ -146,6 +146,18 @@ POINT PlaceBeside(HWND anchor, SIZE size)
     return p;
 }
 
+// The tests that wait for a notice to go by itself shorten its time through
+// the environment; a user's notices keep theirs.
+UINT ShownMs(UINT showMs)
+{
+    char value[8];
+    const DWORD length = GetEnvironmentVariableA("CLIPTEXT_NOTICE_MS", value, sizeof value);
+    if (length == 0 || length >= sizeof value) return showMs;
+    UINT ms = 0;
+    for (const char* c = value; *c >= '0' && *c <= '9'; ++c) ms = ms * 10 + static_cast<UINT>(*c - '0');
+    return ms ? ms : showMs;
+}
+
 }  // namespace
 
 void ShowNotice(HWND anchor, const Text& title, const Text& text, UINT showMs)
@@ -180,5 +192,5 @@ void ShowNotice(HWND anchor, const Text& title, const Text& text, UINT showMs)
     const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
     const POINT at = PlaceBeside(anchor, size);
     SetWindowPos(g_notice, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    SetTimer(g_notice, kHideTimer, showMs, nullptr);
+    SetTimer(g_notice, kHideTimer, ShownMs(showMs), nullptr);
 }

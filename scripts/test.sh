@@ -71,4 +71,8 @@ if [ ${#repeat[@]} -gt 0 ]; then
   retried=$(sed -n 's/^ *Test *#[0-9]*: \([^ ]*\) .* Passed .*/\1/p' "$LOGS/ctest.log")
   [ -z "$retried" ] || log "failed once, passed when run again: $(echo $retried)"
 fi
+# The total and the slowest entries, so that a slow newcomer shows the day it comes.
+log "$(grep -o 'Total Test time (real) = .*' "$LOGS/ctest.log" || echo 'no total: ctest ended early')"
+log "the ten slowest entries (seconds):"
+sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$LOGS/ctest.log" | sort -rn | head -n 10 >&2
 exit "$status"

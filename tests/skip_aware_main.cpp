@@ -1,7 +1,8 @@
-// The test programs' main: GoogleTest's own, except that a run in which
-// every case that ran was skipped (a group whose drive is not mounted, a
-// product not built) ends with CLIPTEXT_SKIP_RETURN_CODE, which ctest
-// reports as "Skipped" instead of a pass, after printing why.
+// The test programs' main: GoogleTest's own, except that a run in which a
+// case that ran was skipped (a group whose drive is not mounted, a product
+// not built) and none failed ends with CLIPTEXT_SKIP_RETURN_CODE, which ctest
+// reports as "Skipped" instead of a pass, after printing why: an entry runs a
+// whole table of cases, and one case not checked is not a pass.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,11 +10,6 @@
 #include <string>
 
 namespace {
-
-bool AllSkipped(const ::testing::UnitTest& run)
-{
-    return run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count();
-}
 
 // The distinct messages the skipped cases gave.
 std::set<std::string> SkipReasons(const ::testing::UnitTest& run)
@@ -37,8 +33,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
-    if (status != 0 || !AllSkipped(run)) return status;
-    std::printf("[ SKIPPED  ] all %d cases that ran were skipped:\n", run.test_to_run_count());
+    if (status != 0 || run.skipped_test_count() == 0) return status;
+    std::printf("[ SKIPPED  ] %d of the %d cases that ran were skipped:\n", run.skipped_test_count(),
+                run.test_to_run_count());
     for (const std::string& reason : SkipReasons(run)) std::printf("  %s\n", reason.c_str());
     return CLIPTEXT_SKIP_RETURN_CODE;
 }

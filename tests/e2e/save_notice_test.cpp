@@ -187,4 +187,49 @@ TEST_F(NoticeTest, ASecondFailureReplacesTheNoticeAndAClickRemovesIt)
     EXPECT_TRUE(app_->Answers());
 }
 
+// How long a notice stays, as the user sees it: measured from when the test
+// first sees it to when it sees it gone, which the polling can shorten or
+// lengthen by a little. The other notice tests shorten the times.
+DWORD ShownFor(HWND notice)
+{
+    const DWORD start = GetTickCount();
+    if (!WaitUntil([&] { return !IsWindow(notice); }, kLong)) return kLong;
+    return GetTickCount() - start;
+}
+
+TEST(NoticeTime, ASavedNoticeStaysThreeSecondsAndAFailedOneEight)
+{
+    ASSERT_EQ(std::getenv("CLIPTEXT_NOTICE_MS"), nullptr) << "this test measures the user's times";
+    SetClipboardBytes("多久 how long");
+    {
+        const std::string folder = FreshProgramFolder("notice_time_saved");
+        MakeFolder(folder + "\\out");
+        ASSERT_TRUE(WriteFileBytes(folder + "\\Set.dat", "[Set]\r\nHH=" + folder + "\\out\r\n"));
+        App app(folder);
+        app.Watch(folder + "\\out");
+        ForeignWindow foreign;
+        ASSERT_TRUE(foreign.ComeToFront());
+        ASSERT_TRUE(app.Save("多久 how long", [&] {
+            PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
+            return WaitForNotice(app.Pid(), kLong) != nullptr;
+        }));
+        const HWND notice = WaitForNotice(app.Pid(), kLong);
+        ASSERT_TRUE(notice);
+        ASSERT_EQ(TextOf(notice).rfind("已保存\r\n", 0), 0u) << TextOf(notice);
+        const DWORD shown = ShownFor(notice);
+        EXPECT_GE(shown, 2700u) << "已保存 went early";
+        EXPECT_LE(shown, 4500u) << "已保存 stayed too long";
+    }
+    const std::string folder = FreshProgramFolder("notice_time_failed");
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Set.dat", "[Set]\r\nHH=" + folder + "\\gone\r\n"));
+    App app(folder);
+    ASSERT_TRUE(app.SaveByTime("多久 how long"));
+    const HWND notice = WaitForNotice(app.Pid(), kLong);
+    ASSERT_TRUE(notice);
+    ASSERT_EQ(TextOf(notice).rfind("未能保存\r\n", 0), 0u) << TextOf(notice);
+    const DWORD shown = ShownFor(notice);
+    EXPECT_GE(shown, 7700u) << "未能保存 went early";
+    EXPECT_LE(shown, 9500u) << "未能保存 stayed too long";
+}
+
 }  // namespace
