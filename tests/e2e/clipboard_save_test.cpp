@@ -122,7 +122,10 @@ HWND OpenInputBox(const App& app)
     const HWND box = WaitForTopWindow(app.Pid(), "#32770", kInputBoxTitle, kSlow);
     if (!box) return nullptr;
     const HWND entry = ChildWithClass(box, "Edit");
-    WaitUntil([&] { return FocusOf(app.Pid()) == entry && GetForegroundWindow() == box; }, kSlow);
+    if (!WaitUntil([&] { return FocusOf(app.Pid()) == entry && GetForegroundWindow() == box; }, kSlow)) {
+        ADD_FAILURE() << "the input box is not in front with the focus in its entry field";
+        return nullptr;
+    }
     return box;
 }
 
@@ -992,7 +995,7 @@ TEST_P(OutOfMemory, ShowsAnErrorBoxThenEndsWithMinusOneWithoutTheExitRoutine)
     // The clipboard it had open when the memory ran out is free for others.
     EXPECT_TRUE(ClipboardHolder().Held()) << "the clipboard is held while the box is shown";
 
-    WaitUntil([&] { return GetForegroundWindow() == box; }, 5000);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }, kSlow)) << "the box is not in front";
     GetParam().dismiss(box);
     EXPECT_EQ(probe.WaitForExit(kSlow), 0xFFFFFFFFu);
     EXPECT_FALSE(Exists(folder + "\\exit_routine_ran"));

@@ -6,7 +6,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -224,11 +223,7 @@ TEST_F(HotKeyTest, AnEmptyBoxMeansNoHotKeyFromThenOn)
     ClickWindowCentre(box);
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(app_->Pid()) == box; }));
     PressKey(VK_BACK);
-    if (!WaitUntil([&] { return Ask(box, HKM_GETHOTKEY) == 0; }, 3000)) {
-        std::printf("[environment] this platform's hot-key box keeps its combination on Backspace "
-                    "(Windows' empties); the test empties it with HKM_SETHOTKEY\n");
-        Ask(box, HKM_SETHOTKEY, 0);
-    }
+    ASSERT_TRUE(WaitUntil([&] { return Ask(box, HKM_GETHOTKEY) == 0; })) << "Backspace did not empty the box";
     PostMessageA(ChildOf(settings, kSaveButton), BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, kLong));
     const std::optional<Bytes> setDat = ReadFileBytes(folder_ + "\\Set.dat");

@@ -100,7 +100,6 @@ void ExpectWhiteCheckBoxTexts(const App& app, UINT dpi = 96)
     }
 }
 
-TEST_F(Looks, CheckBoxesShowWhiteTextOnTheGreenBackground) { ExpectWhiteCheckBoxTexts(*app_); }
 
 // Windows 10 and 11 draw the check boxes with visual styles. Wine 8 does so
 // too with its Light theme, active in a new prefix unless ThemeActive says
@@ -141,6 +140,17 @@ private:
     std::optional<std::string> before_;
     bool written_ = false;
 };
+
+// Without visual styles, as on Windows with the classic look; the themed
+// look is ThemedLooks' below.
+TEST_F(Looks, CheckBoxesShowWhiteTextOnTheGreenBackgroundWithoutATheme)
+{
+    app_.reset();
+    const Theme off(false);
+    ASSERT_TRUE(off.Written()) << "the theme could not be switched off";
+    app_ = std::make_unique<App>(FreshProgramFolder("looks_unthemed"));
+    ExpectWhiteCheckBoxTexts(*app_);
+}
 
 class ThemedLooks : public ::testing::TestWithParam<UINT> {};
 

@@ -81,7 +81,8 @@ protected:
     {
         desktop_ = DesktopFolder();
         EmptyFolder(desktop_);
-        app_ = std::make_unique<App>(FreshProgramFolder(name));
+        folder_ = FreshProgramFolder(name);
+        app_ = std::make_unique<App>(folder_);
         start_ = WindowRectOf(Main());
         ASSERT_TRUE(WaitForFocusOn(kPasteButton)) << "the paste button should have the focus at start";
     }
@@ -154,6 +155,7 @@ protected:
         EXPECT_TRUE(FileNamesIn(desktop_).empty());
     }
 
+    std::string folder_;
     std::string desktop_;
     std::unique_ptr<App> app_;
     RECT start_{};
@@ -608,10 +610,12 @@ TEST_F(MainWindowTest, RightClickOnAControlOpensNoPopup)
 
 namespace {
 
+enum class Command { DoesNothing, OpensSettings, SavesEveryCopy };
+
 struct CommandCase {
     const char* label;
     WORD id;
-    bool opensSettings;
+    Command does;
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.label; }
@@ -624,10 +628,20 @@ TEST_P(MainWindowCommand, OnlyTheParameterSettingsItemOpensTheSettings)
 {
     ASSERT_NO_FATAL_FAILURE(StartProgram("mw_command"));
     PostMessageA(Main(), WM_COMMAND, MAKEWPARAM(GetParam().id, 0), 0);
-    if (!GetParam().opensSettings) {
+    if (GetParam().does != Command::OpensSettings) {
         // Handled once a message posted behind it has been taken.
         ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
-        ExpectUntouched();
+        const std::optional<Bytes> setDat = ReadFileBytes(folder_ + "\\Set.dat");
+        if (GetParam().does == Command::DoesNothing) {
+            EXPECT_FALSE(setDat.has_value()) << *setDat;
+            ExpectUntouched();
+            return;
+        }
+        // The popup's 复制即保存: kept, and the next copy is saved.
+        EXPECT_EQ(setDat, Bytes("[Set]\r\nSaveEveryCopy=1\r\n"));
+        ASSERT_TRUE(PutTextOnClipboard("命令打开 on by command"));
+        EXPECT_TRUE(WaitUntil([&] { return FileNamesIn(desktop_).size() == 1; }, kSlow)) << "the copy was not saved";
+        EXPECT_TRUE(app_->Running());
         return;
     }
     HWND settings = nullptr;
@@ -641,11 +655,11 @@ TEST_P(MainWindowCommand, OnlyTheParameterSettingsItemOpensTheSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Id, MainWindowCommand,
-                         ::testing::Values(CommandCase{"SettingsMenu20000", 20000, false},
-                                           CommandCase{"ParameterSettings20001", 20001, true},
-                                           CommandCase{"SaveEveryCopy20002", 20002, false},
-                                           CommandCase{"Unknown20005", 20005, false},
-                                           CommandCase{"Unknown30000", 30000, false}),
+                         ::testing::Values(CommandCase{"SettingsMenu20000", 20000, Command::DoesNothing},
+                                           CommandCase{"ParameterSettings20001", 20001, Command::OpensSettings},
+                                           CommandCase{"SaveEveryCopy20002", 20002, Command::SavesEveryCopy},
+                                           CommandCase{"Unknown20005", 20005, Command::DoesNothing},
+                                           CommandCase{"Unknown30000", 30000, Command::DoesNothing}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // --- dragging ---------------------------------------------------------------------

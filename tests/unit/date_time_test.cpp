@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <oleauto.h>
 
 #include <cmath>
 #include <iomanip>
@@ -32,19 +33,35 @@ INSTANTIATE_TEST_SUITE_P(Dates, DaysSince1899Test,
                                          DayCase{2024, 3, 5, 45356}, DayCase{9999, 12, 31, 2958465},
                                          DayCase{100, 1, 1, -657434}));
 
-TEST(DateTimeOf, NineOClockAddsExactlyThreeEighths)
-{
-    EXPECT_EQ(DateTimeOf({2024, 3, 5, 9, 0, 0}), 45356.375);
-}
+struct TimeCase {
+    CivilTime time;
+    DateTime value;
+};
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << std::setprecision(17) << c.value; }
 
+class DateTimeOfTest : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(DateTimeOfTest, CountsDaysAndTheirFractions) { EXPECT_DOUBLE_EQ(DateTimeOf(GetParam().time), GetParam().value); }
+
+// Days from 1899-12-30 and the part of the day gone.
+INSTANTIATE_TEST_SUITE_P(Values, DateTimeOfTest,
+                         testing::Values(TimeCase{{1899, 12, 30, 0, 0, 0}, 0.0},
+                                         TimeCase{{2024, 3, 5, 9, 0, 0}, 45356.375},
+                                         TimeCase{{2024, 3, 5, 18, 0, 0}, 45356.75},
+                                         TimeCase{{2024, 3, 5, 0, 0, 1}, 45356.0 + 1.0 / 86400},
+                                         TimeCase{{2024, 3, 5, 9, 7, 3}, 45356.0 + 32823.0 / 86400},
+                                         TimeCase{{2023, 12, 31, 23, 59, 59}, 45291.0 + 86399.0 / 86400}));
+
+// The system's own conversion of its clock is the independent measure.
 TEST(LocalDateTimeNow, AgreesWithTheSystemClockInWholeSeconds)
 {
     SYSTEMTIME before;
     GetLocalTime(&before);
+    before.wMilliseconds = 0;
+    double expected = 0;
+    ASSERT_TRUE(SystemTimeToVariantTime(&before, &expected));
     const DateTime now = LocalDateTimeNow();
-    const DateTime expected =
-        DateTimeOf(CivilTime{before.wYear, before.wMonth, before.wDay, before.wHour, before.wMinute, before.wSecond});
-    EXPECT_GE(now, expected);
+    EXPECT_GE(now, expected - 0.5 / 86400);
     EXPECT_LT(now, expected + 2.0 / 86400);
     const double seconds = (now - std::floor(now)) * 86400;
     EXPECT_NEAR(seconds, std::round(seconds), 1e-4);  // no fraction of a second

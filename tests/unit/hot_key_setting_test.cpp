@@ -72,6 +72,34 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"VeryLong", std::string(5000, 'x').c_str(), std::nullopt}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
+struct FormatCase {
+    HotKey hotKey;
+    const char* text;
+};
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.text; }
+
+class HotKeyText : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(HotKeyText, IsWrittenAsAPersonReadsIt) { EXPECT_EQ(FormatHotKey(GetParam().hotKey), GetParam().text); }
+
+// The modifiers always in the order Ctrl, Shift, Alt; keys by their names,
+// and those without one by their code.
+INSTANTIATE_TEST_SUITE_P(
+    Values, HotKeyText,
+    testing::Values(FormatCase{{MOD_CONTROL | MOD_ALT, 'K'}, "Ctrl+Alt+K"},
+                    FormatCase{{MOD_ALT | MOD_SHIFT | MOD_CONTROL, 'V'}, "Ctrl+Shift+Alt+V"},
+                    FormatCase{{MOD_SHIFT | MOD_ALT, VK_PRIOR}, "Shift+Alt+PageUp"},
+                    FormatCase{{MOD_CONTROL, '0'}, "Ctrl+0"},
+                    FormatCase{{MOD_CONTROL, VK_F5}, "Ctrl+F5"},
+                    FormatCase{{MOD_CONTROL, VK_F24}, "Ctrl+F24"},
+                    FormatCase{{MOD_CONTROL, VK_SPACE}, "Ctrl+Space"},
+                    FormatCase{{MOD_ALT, VK_ADD}, "Alt+Num+"},
+                    FormatCase{{MOD_CONTROL | MOD_SHIFT, VK_OEM_5}, "Ctrl+Shift+\\"},
+                    FormatCase{{MOD_CONTROL, VK_OEM_7}, "Ctrl+'"},
+                    FormatCase{{MOD_CONTROL, VK_NUMPAD0}, "Ctrl+VK60"},
+                    FormatCase{{MOD_CONTROL, 0xFE}, "Ctrl+VKFE"},
+                    FormatCase{{}, "None"}));
+
 // Whatever the box can hold comes back from Set.dat as it was.
 TEST(HotKeyFormat, EveryUsableKeyReadsBackAsWritten)
 {
