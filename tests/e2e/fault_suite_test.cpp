@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/in_program_reader.h"
 
 using namespace e2e;
 
@@ -310,7 +311,8 @@ GuiCounts GuiResourcesCounted()
         DeleteObject(brush);
         if (!c.gdi || !c.user) {
             std::printf("[faults] environment: GetGuiResources gives 0 for a process holding a brush and a window "
-                        "(a stub in Wine): %s not compared; windows and private bytes are the measure\n",
+                        "(a stub in Wine): %s not compared; the GDI objects the program counts itself, windows "
+                        "and private bytes are the measure\n",
                         !c.gdi && !c.user ? "GDI and USER object counts" : !c.gdi ? "GDI objects" : "USER objects");
             std::fflush(stdout);
         }
@@ -658,9 +660,9 @@ TEST_P(Clipboard, SurvivesAndLosesNothing)
     const SaveOutcome& o = app.LastSave();
     Record(c.label, app.Answers(), o, note);
     if (c.hold == Hold::Brief) {
-        if (timely) {
-            EXPECT_EQ(o.written.size(), 1u) << o.Describe();
-        }
+        // A holder late past the program's retries makes a row that proves nothing.
+        if (!timely) GTEST_SKIP() << "not checked: the other program " << note << ", past the program's retries";
+        EXPECT_EQ(o.written.size(), 1u) << o.Describe();
     } else if (expected) {
         const std::optional<Bytes> got = ReadFileBytes(path);
         ASSERT_TRUE(got.has_value()) << "no file";
@@ -863,6 +865,16 @@ TEST_P(Load, SurvivesAndLosesNothing)
         warmed = app.Pid();
     }
     const GuiCounts counted = GuiResourcesCounted();
+    // Where the system does not count a process's GDI objects, the program
+    // counts its own, through the reader hooked into its thread.
+    const FontReader reader(GetWindowThreadProcessId(app.Main(), nullptr));
+    ASSERT_TRUE(reader.Hooked()) << "the reader could not be hooked into the program";
+    const auto gdiInside = [&] {
+        const FontReport* report = reader.Read(app.Main());
+        return report ? report->gdiObjects : -1;
+    };
+    const int gdiFrom = gdiInside();
+    ASSERT_GT(gdiFrom, 0) << "no GDI count from inside the program";
     const Usage from = UsageOf(app);
     EXPECT_GT(from.privateBytes, 0u) << "no memory figure for the program";
     // The settings window is no save, but must not touch a file either.
@@ -871,15 +883,17 @@ TEST_P(Load, SurvivesAndLosesNothing)
     EXPECT_TRUE(done) << (c.settings ? "the settings window did not open and close"
                                      : "the clicks were not all handled");
     const Usage to = UsageOf(app);
+    const int gdiTo = gdiInside();
     // Clicks within one second share a name and write the same bytes, so
     // the files in the folder are few.
     Record(c.label, app.Answers(), app.LastSave(),
            std::to_string(FileNamesIn(session->Out()).size()) + " files in the folder; " + Describe(from) + " -> " +
-               Describe(to));
+               Describe(to) + "; GDI inside " + std::to_string(gdiFrom) + " -> " + std::to_string(gdiTo));
     // Some noise is allowed: Wine's own caches and heap grow in steps.
     if (counted.gdi) {
         EXPECT_LE(to.gdiObjects, from.gdiObjects + 2);
     }
+    EXPECT_LE(gdiTo, gdiFrom + 2) << "GDI objects counted inside the program";
     if (counted.user) {
         EXPECT_LE(to.userObjects, from.userObjects + 2);
     }

@@ -30,15 +30,18 @@ SIZE IconSize(HWND window, WPARAM which)
     return size;
 }
 
-// Windows counts a process's GDI objects itself; Wine answers 0 there, and
-// its handles are small numbers that GetObjectType tells apart.
-int FontHandles()
+// Windows counts a process's GDI objects itself (of every kind: there the
+// fonts' count is that too); Wine answers 0 there, and its handles are small
+// numbers that GetObjectType tells apart. `type` 0 counts every kind.
+int GdiObjects(DWORD type)
 {
     if (const DWORD objects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return static_cast<int>(objects);
-    int fonts = 0;
-    for (ULONG_PTR handle = 1; handle <= 0xFFFF; ++handle)
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(handle)) == OBJ_FONT) ++fonts;
-    return fonts;
+    int count = 0;
+    for (ULONG_PTR handle = 1; handle <= 0xFFFF; ++handle) {
+        const DWORD found = GetObjectType(reinterpret_cast<HGDIOBJ>(handle));
+        if (found && (!type || found == type)) ++count;
+    }
+    return count;
 }
 
 void Report(HWND window, WPARAM moveToDpi)
@@ -57,7 +60,8 @@ void Report(HWND window, WPARAM moveToDpi)
         for (HWND child = GetWindow(window, GW_CHILD); child && report->controlCount < e2e::kMaxReportedControls;
              child = GetWindow(child, GW_HWNDNEXT))
             ReadFont(child, report->controls[report->controlCount++]);
-        report->fontHandles = FontHandles();
+        report->fontHandles = GdiObjects(OBJ_FONT);
+        report->gdiObjects = GdiObjects(0);
         report->window = reinterpret_cast<ULONG_PTR>(window);
         UnmapViewOfFile(report);
     }

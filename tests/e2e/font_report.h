@@ -1,7 +1,7 @@
 #pragma once
 // What the font reader (font_reader.dll, hooked into the program's thread)
 // reports of a window: the fonts its controls use, the sizes of its icons and
-// how many fonts the program holds. A font is a handle of the process that made it, so its
+// how many fonts and GDI objects the program holds. A font is a handle of the process that made it, so its
 // LOGFONT can only be read there. The reader also passes a WM_DPICHANGED on
 // to the window inside the program, where its rectangle can be pointed to.
 #include <windows.h>
@@ -23,6 +23,7 @@ struct FontReport {
     RECT suggested;     // written by the test: the rectangle a DPI change suggests
     ULONGLONG window;   // the window asked, once the report is complete
     int fontHandles;    // font objects the program holds
+    int gdiObjects;     // GDI objects of every kind the program holds
     SIZE bigIcon;       // WM_GETICON ICON_BIG and ICON_SMALL, {0, 0} for none
     SIZE smallIcon;
     int controlCount;
