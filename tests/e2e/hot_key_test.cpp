@@ -261,4 +261,41 @@ INSTANTIATE_TEST_SUITE_P(
                     SetDatRow{"None", "None", false}),
     [](const testing::TestParamInfo<SetDatRow>& info) { return std::string(info.param.name); });
 
+TEST_F(HotKeyTest, WhileTheSettingsWindowIsOpenItBringsThatWindowForwardAndSavesNothing)
+{
+    Start("hotkey_settings_open");
+    SetClipboardBytes("设置窗口打开时 settings open\r\n");
+    const HWND settings = app_->OpenSettings(kLong);
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(foreign_.ComeToFront());
+    EXPECT_TRUE(BringToFrontBy(*app_, settings, [] { PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey); }))
+        << "the settings window stayed behind; " << InputStateOf(app_->Pid());
+    ASSERT_TRUE(app_->WaitForInputHandled(kLong));
+    EXPECT_TRUE(FileNamesIn(Out()).empty()) << "the hot key saved while the settings window was open";
+    EXPECT_TRUE(NoticesOf(app_->Pid()).empty());
+    PostMessageA(settings, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, kLong));
+}
+
+// The box takes no combination without Ctrl or Alt: a plain key and Shift
+// with a key become that key with Ctrl+Alt, as the program's rules for the
+// box say, so that no key the user types elsewhere is taken from them.
+TEST_F(HotKeyTest, TheBoxTurnsAPlainKeyOrShiftWithAKeyIntoCtrlAlt)
+{
+    Start("hotkey_rules");
+    const HWND settings = app_->OpenSettings(kLong);
+    ASSERT_TRUE(settings);
+    const HWND box = ChildOf(settings, kHotKeyBox);
+    ClickWindowCentre(box);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(app_->Pid()) == box; }));
+    PressKey('K');
+    EXPECT_TRUE(WaitUntil([&] { return Ask(box, HKM_GETHOTKEY) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT); }))
+        << "a plain K gave " << std::hex << Ask(box, HKM_GETHOTKEY);
+    PressCombination(MOD_SHIFT, 'J');
+    EXPECT_TRUE(WaitUntil([&] { return Ask(box, HKM_GETHOTKEY) == MAKEWORD('J', HOTKEYF_CONTROL | HOTKEYF_ALT); }))
+        << "Shift+J gave " << std::hex << Ask(box, HKM_GETHOTKEY);
+    PostMessageA(settings, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, kLong));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <vector>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -185,6 +186,44 @@ TEST_F(NoticeTest, ASecondFailureReplacesTheNoticeAndAClickRemovesIt)
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(second); }, 3000)) << "a click did not remove the notice";
     EXPECT_EQ(GetForegroundWindow(), front) << "the click activated something";
     EXPECT_TRUE(app_->Answers());
+}
+
+// Below the window and centred on it, or above it where the screen's work
+// area ends below it.
+TEST_F(NoticeTest, ANoticeShowsBelowTheWindowOrAboveItAtTheScreensFoot)
+{
+    Start("notice_place", true);
+    SetClipboardBytes("位置 where");
+    const HWND main = app_->Main();
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    struct Place {
+        const char* label;
+        int top;
+        bool below;
+    };
+    for (const Place& place : {Place{"middle", 300, true}, Place{"foot", work.bottom - 80, false}}) {
+        SCOPED_TRACE(place.label);
+        SetWindowPos(main, nullptr, 400, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(main).top == place.top; }));
+        ASSERT_TRUE(app_->SaveTyped(place.label, "位置 where"));
+        HWND notice = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::vector<HWND> notices = NoticesOf(app_->Pid());
+            notice = notices.size() == 1 && TextOf(notices[0]).find(std::string(place.label) + ".txt") !=
+                                                std::string::npos ? notices[0] : nullptr;
+            return notice != nullptr;
+        })) << "no notice for this save";
+        const RECT n = WindowRectOf(notice);
+        const RECT m = WindowRectOf(main);
+        if (place.below) {
+            EXPECT_GE(n.top, m.bottom) << "not below the window";
+        } else {
+            EXPECT_LE(n.bottom, m.top) << "not above the window";
+            EXPECT_LE(n.bottom, work.bottom);
+        }
+        EXPECT_LE(std::abs((n.left + n.right) - (m.left + m.right)), 2) << "not centred on the window";
+    }
 }
 
 // How long a notice stays, as the user sees it: measured from when the test
