@@ -249,4 +249,50 @@ TEST_F(Collecting, ATypedFileIsCollectedIntoAndProposedAgain)
     EXPECT_EQ(FileNamesIn(Out()), std::vector<std::string>{"读书笔记.txt"});
 }
 
+// The hot key, pressed in another program, adds to the day's file as a
+// click does, and tells where.
+TEST_F(Collecting, TheHotKeyAddsToTheDayFileFromAnotherProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("collect_hot_key", "CollectIntoOneFile=1\r\n"));
+    ASSERT_TRUE(WriteFileBytes(DayFile(), "已有\r\n"));
+    SetClipboardBytes("热键摘录");
+    ForeignWindow foreign;
+    ASSERT_TRUE(foreign.ComeToFront());
+    PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
+    EXPECT_TRUE(WaitUntil([&] { return File(DayFile()).find("热键摘录") != Bytes::npos; }, kSlow))
+        << File(DayFile());
+    ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
+    const Bytes file = File(DayFile());
+    ASSERT_EQ(file.rfind("已有\r\n\r\n", 0), 0u) << file;
+    EXPECT_EQ(TextsOf(file.substr(std::string("已有\r\n\r\n").size())), std::vector<Bytes>{"热键摘录"}) << file;
+    EXPECT_EQ(FileNamesIn(Out()), std::vector<std::string>{DayName() + ".txt"});
+    const HWND notice = WaitForNotice(app_->Pid(), kSlow);
+    ASSERT_TRUE(notice) << "no notice after a hot-key save";
+    EXPECT_EQ(TextOf(notice), "已保存\r\n" + DayFile());
+    EXPECT_TRUE(foreign.HasTheFocus()) << "the save took the focus from the program in front";
+}
+
+// A system file of the typed name is not added to, and that is told.
+TEST_F(Collecting, ASystemFileIsLeftAsItWasAndTheRefusalTold)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("collect_system", "CollectIntoOneFile=1\r\n"));
+    const std::string path = Out() + "\\系统.txt";
+    ASSERT_TRUE(WriteFileBytes(path, "系统文件\r\n"));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_SYSTEM) << "the file did not keep its attribute";
+    SetClipboardBytes("不该写入");
+    const HWND box = OpenInputBox();
+    ASSERT_TRUE(box) << "no input box";
+    SetTextOf(GetDlgItem(box, kEntryId), "系统");
+    ASSERT_TRUE(Confirm(box));
+    const HWND notice = WaitForNotice(app_->Pid(), kSlow);
+    ASSERT_TRUE(notice) << "the refusal was not told";
+    const std::string told = TextOf(notice);
+    EXPECT_EQ(told.rfind("未能保存\r\n" + path, 0), 0u) << told;
+    EXPECT_NE(told.find("系统文件"), std::string::npos) << told;
+    EXPECT_EQ(File(path), "系统文件\r\n");
+    EXPECT_EQ(FileNamesIn(Out()), std::vector<std::string>{"系统.txt"});
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace

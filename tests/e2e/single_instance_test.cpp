@@ -34,6 +34,29 @@ TEST(SingleInstance, ASecondStartOfTheSameFileBringsTheFirstForwardAndEndsWithZe
     EXPECT_TRUE(first.Answers());
 }
 
+// The running program comes forward as the user left it: the focus on the
+// control that had it, not back on the first one.
+TEST(SingleInstance, ASecondStartLeavesTheFocusWhereItWas)
+{
+    const std::string folder = FreshProgramFolder("single_focus");
+    const App first(folder);
+    const HWND paste = first.PasteButton();
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(first.Pid()) == paste; }, kSlow));
+    PressKey(VK_TAB);
+    HWND focus = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (focus = FocusOf(first.Pid())) != nullptr && focus != paste; }, kSlow))
+        << "Tab did not move the focus";
+    ForeignWindow foreign;
+    ASSERT_TRUE(foreign.ComeToFront());
+
+    Process second(folder + "\\ClipToText.exe");
+    EXPECT_EQ(second.WaitForExit(kSlow), std::optional<DWORD>(0));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == first.Main(); }, kSlow))
+        << "the first program did not come forward";
+    EXPECT_TRUE(WaitUntil([&] { return FocusOf(first.Pid()) == focus; }, kSlow))
+        << "the focus moved; " << InputStateOf(first.Pid());
+}
+
 TEST(SingleInstance, CopiesInOtherFoldersRunSideBySide)
 {
     const App one(FreshProgramFolder("single_one"));
