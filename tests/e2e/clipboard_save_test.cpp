@@ -759,6 +759,9 @@ namespace {
 const Bytes kLongLine = "甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸子丑寅卯辰";
 const Bytes kLongLineProposed = kLongLine.substr(0, 80);
 
+// A format beside the copied text, which may mark it as not to be recorded.
+ClipboardItem Mark(const char* format, DWORD value) { return {RegisterClipboardFormatA(format), DwordData(value)}; }
+
 struct ProposalCase {
     const char* label;
     Bytes text;                         // copied as CF_TEXT
@@ -774,9 +777,10 @@ void PrintTo(const ProposalCase& row, std::ostream* os) { *os << row.label; }
 
 using ProposedName = SaveTable<ProposalCase>;
 
-// Enter on the proposal replaces nothing the user never named; a typed name
-// is saved as ever.
-TEST_P(ProposedName, NamesNoExistingFile)
+// Enter on the proposal replaces nothing the user never named, and the box
+// never shows a text its program marked as private; a typed name is saved as
+// ever.
+TEST_P(ProposedName, NamesNoExistingFileAndNoMarkedText)
 {
     const ProposalCase& row = GetParam();
     const Bytes kept = "已有的文件";
@@ -819,7 +823,17 @@ INSTANTIATE_TEST_SUITE_P(
                      kLongLineProposed + " (2)", L"", kLongLineProposed + " (2).txt"},
         ProposalCase{"NameTakenWhileTheBoxIsOpen", "标题\r\n正文", {}, {}, {"标题"}, "标题", L"", "标题 (2).txt"},
         ProposalCase{"TypedNameOfAFileReplacesIt", "标题\r\n正文", {}, {"标题"}, {}, "标题 (2)", L"标题",
-                     "标题.txt"}),
+                     "标题.txt"},
+        ProposalCase{"MarkedViewerIgnore", "密码甲\r\n", {Mark(kViewerIgnore, 1)}, {}, {}, "", L"记下的",
+                     "记下的.txt"},
+        ProposalCase{"MarkedExcludeFromMonitors", "密码乙", {Mark(kExcludeFromMonitors, 1)}, {}, {}, "", L"记下的",
+                     "记下的.txt"},
+        ProposalCase{"MarkedNotForHistory", "验证码 123456", {Mark(kCanIncludeInHistory, 0)}, {}, {}, "",
+                     L"记下的", "记下的.txt"},
+        ProposalCase{"MarkedNotForCloud", "验证码 654321", {Mark(kCanUploadToCloud, 0)}, {}, {}, "", L"记下的",
+                     "记下的.txt"},
+        ProposalCase{"HistoryAllowedIsNoMark", "可以记录", {Mark(kCanIncludeInHistory, 1)}, {}, {}, "可以记录", L"",
+                     "可以记录.txt"}),
     RowName<ProposalCase>);
 
 TEST_F(SaveTest, ClipboardIsReadAfterTheInputBoxCloses)
