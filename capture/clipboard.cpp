@@ -106,8 +106,9 @@ std::wstring ClipboardTextStart(std::size_t units)
 {
     std::wstring start;
     std::size_t bytes = 0;
+    const PrivacyMarkFormats markFormats = LookUpPrivacyMarkFormats();
     if (!OpenClipboardPatiently()) return start;
-    CopyUnicodeText(start, bytes, units);
+    if (!ClipboardMarkedPrivate(markFormats)) CopyUnicodeText(start, bytes, units);
     CloseClipboard();
     return start;
 }

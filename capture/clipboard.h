@@ -40,5 +40,6 @@ struct ClipboardRead {
 };
 
 // The clipboard's text as Unicode, at most its first `units` UTF-16 units, for
-// a glance at how it begins; empty when there is none or the clipboard is busy.
+// a glance at how it begins; empty when there is none or the clipboard is busy,
+// and for a copy marked as private: the glance shows on the screen.
 std::wstring ClipboardTextStart(std::size_t units);

@@ -17,7 +17,7 @@ namespace {
 // How a save treats a file that already has its name.
 enum class Taken {
     Replace,      // a typed name: the user chose it
-    NumberedCopy, // a time name: two saves in one second must not lose the first text
+    NumberedCopy, // a name the program chose (a time, a proposal): it must not lose a text saved before
     Collect,      // every save adds to one file
 };
 
@@ -93,7 +93,7 @@ CopySaveResult CollectText(const Text& path, const Text& text, DateTime now)
 
 // Writes the clipboard's text to `stem`.txt, where `stem` is `folder`\`name`,
 // unless the folder's path lost a character or a typed name is not safe. Where a file has that name, a
-// typed name replaces it; a time name goes to its first free numbered copy,
+// typed name replaces it; any other goes to its first free numbered copy,
 // and nothing is written where the name or a copy before the free one holds
 // that text already. A clipboard without text, or with an empty one, gives an
 // empty file, but only under the name itself and only where there was no

@@ -60,9 +60,13 @@ Found WhatIsAt(const Text& path, Bytes data)
 
 }  // namespace
 
-Text NumberedCopyPath(const Text& stem, unsigned n)
+Text NumberedCopyPath(const Text& stem, unsigned n, const char* extension)
 {
-    return n <= 1 ? stem + ".txt" : stem + " (" + Decimal(n) + ").txt";
+    // Appended in place: each `+` made a string of its own.
+    Text path = stem;
+    if (n > 1) path.append(" (").append(Decimal(n).c_str()).append(")");
+    path.append(extension);
+    return path;
 }
 
 CopySaveResult SaveAsNewCopy(const Text& stem, Bytes data, unsigned maxCopies)
@@ -84,4 +88,17 @@ CopySaveResult SaveAsNewCopy(const Text& stem, Bytes data, unsigned maxCopies)
         }
     }
     return {CopySave::AllTaken, maxCopies};
+}
+
+Text FirstFreeCopyName(const Text& folder, const Text& name, unsigned maxCopies)
+{
+    Text stem = folder;
+    stem.append("\\").append(name.c_str());
+    for (unsigned n = 1; n <= maxCopies; ++n) {
+        // A name that cannot be looked at counts as free, as in the walk
+        // above: the save under it then tells why it failed.
+        if (GetFileAttributesA(NumberedCopyPath(stem, n).c_str()) == INVALID_FILE_ATTRIBUTES)
+            return NumberedCopyPath(name, n, "");
+    }
+    return Text();
 }

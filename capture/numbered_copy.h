@@ -1,14 +1,20 @@
 #pragma once
 // Where a time-named save goes when its name is taken: to a numbered copy,
-// named as Explorer names copies.
+// named as Explorer names copies; and which copy's name a proposed name takes.
 #include "platform/text.h"
 
 // The path of copy `n` of the file `stem`.txt: `stem`.txt itself for n = 1,
-// `stem` (n).txt from n = 2 on.
-Text NumberedCopyPath(const Text& stem, unsigned n);
+// `stem` (n).txt from n = 2 on; with another extension, or none for the
+// copy's name alone, the same.
+Text NumberedCopyPath(const Text& stem, unsigned n, const char* extension = ".txt");
 
 // How many copies a save looks at before it gives up (why: numbered_copy.cpp).
 constexpr unsigned kMaxCopies = 1000;
+
+// The first of `name`, `name` (2), `name` (3), ... up to `maxCopies` that
+// names no file (nor folder) in `folder` once ".txt" is added, or empty when
+// each does: a name proposed to the user must not replace a file unasked.
+Text FirstFreeCopyName(const Text& folder, const Text& name, unsigned maxCopies = kMaxCopies);
 
 enum class CopySave {
     Written,       // copy `copy` was free and now holds the bytes

@@ -9,6 +9,7 @@
 #include "capture/copy_catcher.h"
 #include "capture/copy_listening.h"
 #include "capture/date_time.h"
+#include "capture/numbered_copy.h"
 #include "capture/typed_name.h"
 #include "config/active_hot_key.h"
 #include "config/active_save_directory.h"
@@ -81,12 +82,15 @@ Text g_lastCollected;
 constexpr std::size_t kProposalSample = 4096;
 
 // Every save, a click's, the hot key's or a heard copy's (`heard`), goes
-// through here: into a new file, or at the end of one while collecting.
+// through here: into a new file, or at the end of one while collecting. A
+// name not typed is the time's, or a proposal taken as it stood, which is
+// saved as a time name is: never over a file.
 SaveOutcome Save(const Text& name, bool nameTyped, HeardCopies* heard = nullptr, ClipboardRead* caught = nullptr)
 {
     const Text folder = SaveDirectory();
     if (!CollectIntoOneFile())
-        return SaveClipboard(folder, nameTyped ? name : FormatDateTime(LocalDateTimeNow()), nameTyped, heard, caught);
+        return SaveClipboard(folder, name.empty() ? FormatDateTime(LocalDateTimeNow()) : name, nameTyped, heard,
+                             caught);
     SaveOutcome outcome = CollectClipboard(folder, name, nameTyped, heard, caught);
     const std::size_t start = folder.size() + 1, suffix = 4;  // "\", ".txt"
     if (outcome.result == SaveResult::Written || outcome.result == SaveResult::AlreadySaved)
@@ -95,12 +99,13 @@ SaveOutcome Save(const Text& name, bool nameTyped, HeardCopies* heard = nullptr,
 }
 
 // What the input box opens with: while collecting, the file collected into
-// last (the day's file before any); otherwise a name made of the text's
-// first line.
+// last (the day's file before any), which Enter adds to; otherwise a name
+// made of the text's first line, numbered past the files that have it.
 Text ProposedNameNow()
 {
-    if (!CollectIntoOneFile()) return ProposedName(ClipboardTextStart(kProposalSample));
-    return g_lastCollected.empty() ? FormatDate(LocalDateTimeNow()) : g_lastCollected;
+    if (CollectIntoOneFile()) return g_lastCollected.empty() ? FormatDate(LocalDateTimeNow()) : g_lastCollected;
+    const Text name = ProposedName(ClipboardTextStart(kProposalSample));
+    return name.empty() ? name : FirstFreeCopyName(SaveDirectory(), name);
 }
 
 // The mark's place at the DPI the window is laid out for.
@@ -182,12 +187,14 @@ void SaveAndTell(ProgramWindow& w, SaveTrigger trigger)
     // A hot key is pressed in another program; the user goes back there once
     // the name is given.
     const HWND typingIn = trigger == SaveTrigger::HotKey ? GetForegroundWindow() : nullptr;
-    Text name = ProposedNameNow();
+    const Text proposal = ProposedNameNow();
+    Text name = proposal;
     const bool confirmed = PromptForText(hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name);
     if (typingIn && IsWindow(typingIn)) SetForegroundWindow(typingIn);
     if (!confirmed) return;
-    // The clipboard is read only now, after the input box has closed.
-    const SaveOutcome outcome = Save(name, true);
+    // The clipboard is read only now, after the input box has closed. A file
+    // may have taken the proposed name meanwhile; only a typed name replaces.
+    const SaveOutcome outcome = Save(name, name != proposal || CollectIntoOneFile());
     if (IsWindow(hwnd)) TellSaveOutcome(hwnd, outcome, trigger);
 }
 

@@ -755,6 +755,90 @@ INSTANTIATE_TEST_SUITE_P(
                       PathNameCase{"DeviceNameInAnExistingSubfolder", L"子\\Prn", "子", nullptr}),
     RowName<PathNameCase>);
 
+// --- the name the box proposes ----------------------------------------------------
+
+namespace {
+// A first line longer than the 40 characters proposed, and those 40.
+const Bytes kLongLine = "甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸子丑寅卯辰";
+const Bytes kLongLineProposed = kLongLine.substr(0, 80);
+
+// A format beside the copied text, which may mark it as not to be recorded.
+ClipboardItem Mark(const char* format, DWORD value) { return {RegisterClipboardFormatA(format), DwordData(value)}; }
+
+struct ProposalCase {
+    const char* label;
+    Bytes text;                         // copied as CF_TEXT
+    std::vector<ClipboardItem> beside;  // put on the clipboard after it
+    std::vector<Bytes> taken;           // names of files on the desktop before the box opens, without ".txt"
+    std::vector<Bytes> takenWhileOpen;  // the same, made while the box is open
+    Bytes proposed;                     // the box's entry as it opens
+    std::wstring typed;                 // typed over the proposal; none: Enter takes it
+    Bytes savedAs;                      // the desktop file that gets the text
+};
+void PrintTo(const ProposalCase& row, std::ostream* os) { *os << row.label; }
+}  // namespace
+
+using ProposedName = SaveTable<ProposalCase>;
+
+// Enter on the proposal replaces nothing the user never named, and the box
+// never shows a text its program marked as private; a typed name is saved as
+// ever.
+TEST_P(ProposedName, NamesNoExistingFileAndNoMarkedText)
+{
+    const ProposalCase& row = GetParam();
+    const Bytes kept = "已有的文件";
+    for (const Bytes& name : row.taken) ASSERT_TRUE(WriteFileBytes(desktop_ + name + ".txt", kept));
+    App app(FreshProgramFolder("cs_proposal"));
+    std::vector<ClipboardItem> copy{{CF_TEXT, AnsiData(row.text)}};
+    copy.insert(copy.end(), row.beside.begin(), row.beside.end());
+    ASSERT_TRUE(PutOnClipboard(copy));
+    const HWND box = OpenInputBox(app);
+    ASSERT_TRUE(box) << "the input box did not open";
+    EXPECT_EQ(TextOf(EntryOf(box)), row.proposed);
+    for (const Bytes& name : row.takenWhileOpen) ASSERT_TRUE(WriteFileBytes(desktop_ + name + ".txt", kept));
+    const std::string saved = desktop_ + row.savedAs;
+    const bool replacing = Exists(saved);
+    ASSERT_TRUE(app.Save(row.text, [&] {
+        if (!row.typed.empty()) TypeName(box, row.typed);
+        PressKey(VK_RETURN);
+        WaitForBoxToClose(app, box);
+        return !::testing::Test::HasFatalFailure();
+    }));
+    EXPECT_EQ(app.LastSave().written, std::vector<std::string>{replacing ? saved + " (replaced)" : saved})
+        << app.LastSave().Describe();
+    for (const std::vector<Bytes>* names : {&row.taken, &row.takenWhileOpen}) {
+        for (const Bytes& name : *names) {
+            if (name + ".txt" != row.savedAs) {
+                EXPECT_EQ(ReadFileBytes(desktop_ + name + ".txt"), kept) << name;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Box, ProposedName,
+    ::testing::Values(
+        ProposalCase{"NameTaken", "标题\r\n正文", {}, {"标题"}, {}, "标题 (2)", L"", "标题 (2).txt"},
+        ProposalCase{"NameAndCopyTwoTaken", "标题\r\n正文", {}, {"标题", "标题 (2)"}, {}, "标题 (3)", L"",
+                     "标题 (3).txt"},
+        // The number follows the 40 characters, so it is never cut away.
+        ProposalCase{"LongNameTaken", kLongLine + "\r\n正文", {}, {kLongLineProposed}, {},
+                     kLongLineProposed + " (2)", L"", kLongLineProposed + " (2).txt"},
+        ProposalCase{"NameTakenWhileTheBoxIsOpen", "标题\r\n正文", {}, {}, {"标题"}, "标题", L"", "标题 (2).txt"},
+        ProposalCase{"TypedNameOfAFileReplacesIt", "标题\r\n正文", {}, {"标题"}, {}, "标题 (2)", L"标题",
+                     "标题.txt"},
+        ProposalCase{"MarkedViewerIgnore", "密码甲\r\n", {Mark(kViewerIgnore, 1)}, {}, {}, "", L"记下的",
+                     "记下的.txt"},
+        ProposalCase{"MarkedExcludeFromMonitors", "密码乙", {Mark(kExcludeFromMonitors, 1)}, {}, {}, "", L"记下的",
+                     "记下的.txt"},
+        ProposalCase{"MarkedNotForHistory", "验证码 123456", {Mark(kCanIncludeInHistory, 0)}, {}, {}, "",
+                     L"记下的", "记下的.txt"},
+        ProposalCase{"MarkedNotForCloud", "验证码 654321", {Mark(kCanUploadToCloud, 0)}, {}, {}, "", L"记下的",
+                     "记下的.txt"},
+        ProposalCase{"HistoryAllowedIsNoMark", "可以记录", {Mark(kCanIncludeInHistory, 1)}, {}, {}, "可以记录", L"",
+                     "可以记录.txt"}),
+    RowName<ProposalCase>);
+
 TEST_F(SaveTest, ClipboardIsReadAfterTheInputBoxCloses)
 {
     App app(FreshProgramFolder("cs_late"));

@@ -327,14 +327,6 @@ bool TextWithAPicture()
 
 const std::wstring kBeyondGbk = L"한국어 \U0001F600 中文";
 
-// The marks with which programs keep a copy out of clipboard records.
-constexpr char kViewerIgnore[] = "Clipboard Viewer Ignore";
-constexpr char kExcludeFromMonitors[] = "ExcludeClipboardContentFromMonitorProcessing";
-constexpr char kCanIncludeInHistory[] = "CanIncludeInClipboardHistory";
-constexpr char kCanUploadToCloud[] = "CanUploadToCloudClipboard";
-
-Bytes Dword(DWORD value) { return Bytes(reinterpret_cast<const char*>(&value), sizeof value); }
-
 // A text with a mark beside it, as a password manager copies a password.
 std::function<bool()> Marked(const Bytes& text, const char* mark, const std::optional<Bytes>& data)
 {
@@ -348,7 +340,7 @@ bool TextThenItsMark()
     const ULONGLONG start = GetTickCount64();
     if (!PutTextOnClipboard("稍后才标记的密码")) return false;
     PauseBetweenCopies(20);
-    if (!AddToClipboard({{RegisterClipboardFormatA(kExcludeFromMonitors), Dword(1)}})) return false;
+    if (!AddToClipboard({{RegisterClipboardFormatA(kExcludeFromMonitors), DwordData(1)}})) return false;
     if (const ULONGLONG took = GetTickCount64() - start; took > 40) {
         ADD_FAILURE() << "the test took " << took << " ms to add the mark";
         return false;
@@ -407,10 +399,10 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"BurstOfThreeIsOneCopyOfTheLast", {{BurstOfThree, "三"}}},
         CopyCase{"MarkedViewerIgnore", {{Marked("密码甲", kViewerIgnore, ""), ""}}},
         CopyCase{"MarkedViewerIgnoreWithoutData", {{Marked("密码乙", kViewerIgnore, std::nullopt), ""}}},
-        CopyCase{"MarkedExcludeFromMonitors", {{Marked("密码丙", kExcludeFromMonitors, Dword(1)), ""}}},
-        CopyCase{"MarkedNotForHistory", {{Marked("验证码 123456", kCanIncludeInHistory, Dword(0)), ""}}},
-        CopyCase{"MarkedNotForCloud", {{Marked("验证码 654321", kCanUploadToCloud, Dword(0)), ""}}},
-        CopyCase{"HistoryAllowedIsNoMark", {{Marked("可以记录", kCanIncludeInHistory, Dword(1)), "可以记录"}}},
+        CopyCase{"MarkedExcludeFromMonitors", {{Marked("密码丙", kExcludeFromMonitors, DwordData(1)), ""}}},
+        CopyCase{"MarkedNotForHistory", {{Marked("验证码 123456", kCanIncludeInHistory, DwordData(0)), ""}}},
+        CopyCase{"MarkedNotForCloud", {{Marked("验证码 654321", kCanUploadToCloud, DwordData(0)), ""}}},
+        CopyCase{"HistoryAllowedIsNoMark", {{Marked("可以记录", kCanIncludeInHistory, DwordData(1)), "可以记录"}}},
         CopyCase{"HistoryValueShorterThanADwordIsNoMark",
                  {{Marked("两个字节", kCanIncludeInHistory, Bytes(2, '\0')), "两个字节"}}},
         CopyCase{"CloudValueNeverGivenIsNoMark", {{Marked("没有数据", kCanUploadToCloud, std::nullopt), "没有数据"}}},
@@ -468,8 +460,8 @@ TEST_F(CopyListener, MarkedCopyIsLeftOnTheClipboardAsItsProgramPutIt)
 {
     ASSERT_NO_FATAL_FAILURE(Start("cl_marked_untouched", true));
     ASSERT_TRUE(PutOnClipboard({{CF_UNICODETEXT, UnicodeData(L"不留痕迹的密码")},
-                                {RegisterClipboardFormatA(kCanIncludeInHistory), Dword(0)},
-                                {RegisterClipboardFormatA(kCanUploadToCloud), Dword(0)}}));
+                                {RegisterClipboardFormatA(kCanIncludeInHistory), DwordData(0)},
+                                {RegisterClipboardFormatA(kCanUploadToCloud), DwordData(0)}}));
     const ClipboardState before = ReadClipboardState();
     ExpectNoNewFile(*app_, desktop_, 0);
     const ClipboardState after = ReadClipboardState();
@@ -484,13 +476,13 @@ TEST_F(CopyListener, AClickAndTheHotKeySaveAMarkedCopy)
 {
     ASSERT_NO_FATAL_FAILURE(Start("cl_marked_asked", true));
     const Bytes clicked = "点按钮保存的密码";
-    ASSERT_TRUE(Marked(clicked, kExcludeFromMonitors, Dword(0))());
+    ASSERT_TRUE(Marked(clicked, kExcludeFromMonitors, DwordData(0))());
     ExpectNoNewFile(*app_, desktop_, 0);
     EXPECT_TRUE(app_->SaveByTime(clicked)) << app_->LastSave().Describe();
     EXPECT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
 
     const Bytes pressed = "热键保存的验证码 135790";
-    ASSERT_TRUE(Marked(pressed, kCanIncludeInHistory, Dword(0))());
+    ASSERT_TRUE(Marked(pressed, kCanIncludeInHistory, DwordData(0))());
     ExpectNoNewFile(*app_, desktop_, 1);
     EXPECT_TRUE(app_->Save(pressed, [&] {
         PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);

@@ -433,6 +433,8 @@ Bytes UnicodeData(const std::wstring& text) { return BytesOf(text.c_str(), (text
 
 Bytes LocaleData(LCID locale) { return BytesOf(&locale, sizeof locale); }
 
+Bytes DwordData(DWORD value) { return BytesOf(&value, sizeof value); }
+
 bool PutOnClipboard(const std::vector<ClipboardItem>& items)
 {
     return FillClipboard([&] { return PutItems(items); });

@@ -135,6 +135,15 @@ struct ClipboardItem {
 Bytes AnsiData(const Bytes& text);            // with its terminating zero
 Bytes UnicodeData(const std::wstring& text);  // UTF-16, with its terminating zero
 Bytes LocaleData(LCID locale);                // CF_LOCALE: the locale the text was copied in
+Bytes DwordData(DWORD value);                 // a format whose data is a DWORD
+
+// The marks with which a program keeps a copy out of clipboard records (a
+// password, a one-time code), as formats beside its text: the first two by
+// being there, whatever their data, the last two by a DWORD 0.
+constexpr char kViewerIgnore[] = "Clipboard Viewer Ignore";
+constexpr char kExcludeFromMonitors[] = "ExcludeClipboardContentFromMonitorProcessing";
+constexpr char kCanIncludeInHistory[] = "CanIncludeInClipboardHistory";
+constexpr char kCanUploadToCloud[] = "CanUploadToCloudClipboard";
 
 // Empties the clipboard and puts `items` on it in this order; false if it
 // could not.

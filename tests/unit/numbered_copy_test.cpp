@@ -27,6 +27,7 @@ struct PathCase {
     const char* stem;
     unsigned n;
     const char* path;
+    const char* extension = nullptr;  // none given: ".txt"
 };
 void PrintTo(const PathCase& row, std::ostream* os) { *os << row.label; }
 
@@ -34,7 +35,9 @@ class CopyPath : public testing::TestWithParam<PathCase> {};
 
 TEST_P(CopyPath, IsNamedAsExplorerNamesCopies)
 {
-    EXPECT_EQ(NumberedCopyPath(GetParam().stem, GetParam().n), GetParam().path);
+    const PathCase& row = GetParam();
+    EXPECT_EQ(row.extension ? NumberedCopyPath(row.stem, row.n, row.extension) : NumberedCopyPath(row.stem, row.n),
+              row.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"Third", "2024年3月5日", 3, "2024年3月5日 (3).txt"},
                     PathCase{"TwoDigits", "a", 10, "a (10).txt"},
                     PathCase{"TheLimit", "a", kMaxCopies, "a (1000).txt"},
-                    PathCase{"ZeroIsTheNameItself", "a", 0, "a.txt"}),
+                    PathCase{"ZeroIsTheNameItself", "a", 0, "a.txt"},
+                    PathCase{"NameAloneFirst", "会议纪要", 1, "会议纪要", ""},
+                    PathCase{"NameAloneSecond", "会议纪要", 2, "会议纪要 (2)", ""}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.label); });
 
 // --- the walk, on real files --------------------------------------------------
@@ -239,6 +244,49 @@ TEST_F(CopyWalk, EveryCopyUpToTheLimitTakenWritesNothing)
     EXPECT_EQ(NamesIn(folder_).size(), 3u);
     for (unsigned n = 1; n <= 3; ++n) EXPECT_EQ(Read(Copy(n)), kOther + std::to_string(n));
 }
+
+// --- the copy a proposed name takes ------------------------------------------
+
+// A name proposed from a text's first line.
+const char kProposal[] = "会议纪要 第3次";
+
+struct FreeNameCase {
+    const char* label;
+    std::vector<Taken> taken;  // under the proposal's copies' names
+    std::string free;          // the name given; empty: each of the three looked at is taken
+};
+void PrintTo(const FreeNameCase& row, std::ostream* os) { *os << row.label; }
+
+class FreeCopyName : public CopyWalk, public testing::WithParamInterface<FreeNameCase> {};
+
+TEST_P(FreeCopyName, IsTheFirstCopyNothingHasAndMakesNothing)
+{
+    const std::string stem = folder_ + kProposal;
+    for (const Taken& t : GetParam().taken) {
+        if (t.bytes == kFolder) {
+            ASSERT_TRUE(CreateDirectoryA(NumberedCopyPath(stem, t.copy).c_str(), nullptr));
+        } else {
+            ASSERT_TRUE(Put(NumberedCopyPath(stem, t.copy), t.bytes));
+        }
+    }
+    const std::vector<std::string> before = NamesIn(folder_);
+    // Given with or without its last backslash, as the desktop folder comes with one.
+    EXPECT_EQ(FirstFreeCopyName(folder_.substr(0, folder_.size() - 1), kProposal, 3), GetParam().free);
+    EXPECT_EQ(FirstFreeCopyName(folder_, kProposal, 3), GetParam().free);
+    EXPECT_EQ(NamesIn(folder_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Proposals, FreeCopyName,
+    testing::Values(FreeNameCase{"FreeName", {}, kProposal},
+                    FreeNameCase{"NameTaken", {{1, kOther}}, std::string(kProposal) + " (2)"},
+                    FreeNameCase{"NameTakenByAnEmptyFile", {{1, ""}}, std::string(kProposal) + " (2)"},
+                    FreeNameCase{"NameAndCopyTwoTaken", {{1, kOther}, {2, kFolder}}, std::string(kProposal) + " (3)"},
+                    FreeNameCase{"FreeNameBeforeCopyTwo", {{2, kOther}}, kProposal},
+                    FreeNameCase{"FreeCopyTwoBeforeCopyThree", {{1, kOther}, {3, kOther}},
+                                 std::string(kProposal) + " (2)"},
+                    FreeNameCase{"EveryCopyUpToTheLimitTaken", {{1, kOther}, {2, kOther}, {3, kFolder}}, ""}),
+    [](const testing::TestParamInfo<FreeNameCase>& info) { return std::string(info.param.label); });
 
 // --- a folder that refuses the write: the walk stops at the first free name ---
 
