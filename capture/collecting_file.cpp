@@ -24,6 +24,14 @@ bool StartsWith(Bytes b, const char* mark, std::size_t size)
     return b.size >= size && std::memcmp(b.data, mark, size) == 0;
 }
 
+// How many of the bytes come before the first one beyond ASCII.
+std::size_t AsciiBefore(const char* bytes, std::size_t size)
+{
+    std::size_t ascii = 0;
+    while (ascii < size && (bytes[ascii] & 0x80) == 0) ++ascii;
+    return ascii;
+}
+
 // Appends `wide` to `bytes` in `encoding`; false where a character has no
 // exact form in the ANSI code page, or the memory left cannot hold the bytes.
 bool AppendEncoded(FileEncoding encoding, std::wstring_view wide, Text& bytes)
@@ -114,18 +122,38 @@ bool EndsWithEntryOf(const Text& tail, const Text& text, FileEncoding encoding, 
 
 enum class Step { Done, AlreadyLast, Failed, Convert };
 
+// The encoding of the open `file`, as EncodingOfStart tells it from a piece
+// whose first half holds the file's first byte beyond ASCII (or that ends
+// the file), so that at least half a piece of text from there decides. The
+// first piece is kEncodingSampleSize bytes; a long run of ASCII is read on
+// in pieces of 64 KB, each from the last ASCII byte seen, so that none
+// starts with what could look like a byte-order mark.
+bool EncodingOfFile(HANDLE file, ULONGLONG size, FileEncoding& encoding)
+{
+    Text sample;
+    for (ULONGLONG at = 0;;) {
+        const auto piece = static_cast<std::size_t>(std::min<ULONGLONG>(size - at, at ? 64 << 10 : kEncodingSampleSize));
+        if (!ReadAt(file, at, piece, sample)) return false;
+        const bool toEnd = at + piece == size;
+        const std::size_t ascii = AsciiBefore(sample.data(), piece);
+        if (toEnd || ascii < piece / 2) {
+            encoding = EncodingOfStart(BytesOf(sample), toEnd);
+            return true;
+        }
+        at += ascii - 1;
+    }
+}
+
 // Adds the entry to the open `file`, unless its code page cannot hold it.
 Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, const std::wstring& text)
 {
-    Text head;
-    const std::size_t sampled = static_cast<std::size_t>(std::min<ULONGLONG>(size, kEncodingSampleSize));
-    if (!ReadAt(file, 0, sampled, head)) return Step::Failed;
-    FileEncoding encoding = EncodingOfStart(BytesOf(head), sampled == size);
-    head.clear();
+    FileEncoding encoding;
+    if (!EncodingOfFile(file, size, encoding)) return Step::Failed;
     if (encoding == FileEncoding::Unknown) {
         SetLastError(ERROR_UNSUPPORTED_TYPE);
         return Step::Failed;
     }
+    Text head;
     Text encoded;
     if (encoding == FileEncoding::Empty) {
         // What a new file would hold: the ANSI code page where it holds the
@@ -207,13 +235,12 @@ FileEncoding EncodingOfStart(Bytes start, bool whole)
         while (lead > 0 && size - lead < 3 && (bytes[lead - 1] & 0xC0) == 0x80) --lead;
         if (lead > 0 && bytes[lead - 1] >= 0xC0) size = lead - 1;
     }
-    bool nonAscii = false;
-    for (std::size_t i = 0; i < size; ++i) nonAscii = nonAscii || bytes[i] >= 0x80;
-    // The converter refuses what is not UTF-8: a bad sequence, an overlong
-    // form, a surrogate.
-    const bool utf8 = size == 0 || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, start.data,
-                                                       static_cast<int>(size), nullptr, 0) > 0;
-    return nonAscii && utf8 ? FileEncoding::Utf8 : FileEncoding::Ansi;
+    // Bytes beyond ASCII that the converter takes as UTF-8: it refuses a bad
+    // sequence, an overlong form, a surrogate.
+    return AsciiBefore(start.data, size) < size &&
+                   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, start.data, static_cast<int>(size), nullptr, 0) > 0
+               ? FileEncoding::Utf8
+               : FileEncoding::Ansi;
 }
 
 bool IsTimeLine(const std::wstring& line)

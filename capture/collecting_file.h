@@ -8,7 +8,8 @@
 
 #include "platform/text.h"
 
-// How a file's text is encoded, as told by its first bytes.
+// How a file's text is encoded, as told by its byte-order mark or by its
+// first bytes beyond ASCII.
 enum class FileEncoding {
     Empty,     // no text yet (nothing, or a byte-order mark alone): a new file's rules
     Ansi,      // the ANSI code page (936), ASCII alone included
@@ -18,13 +19,15 @@ enum class FileEncoding {
     Unknown,   // another byte-order mark (UTF-16 BE, UTF-32): left alone
 };
 
-// How much of a file's start tells its encoding.
+// How much of a file's start is read first to tell its encoding. A file
+// whose first byte beyond ASCII comes later is read on until it, however far
+// in, and the text from there tells.
 constexpr std::size_t kEncodingSampleSize = 4096;
 
-// The encoding of a file that starts with `start` (at most kEncodingSampleSize
-// bytes; `whole` when that is the whole file). Non-ASCII bytes that are
-// valid UTF-8 make UTF-8; a sequence cut off by the sample's end counts as
-// valid unless the sample is the whole file.
+// The encoding of a file that starts with `start` (a sample of it; `whole`
+// when that is the whole file). Non-ASCII bytes that are valid UTF-8 make
+// UTF-8; a sequence cut off by the sample's end counts as valid unless the
+// sample is the whole file.
 FileEncoding EncodingOfStart(Bytes start, bool whole);
 
 // True for a line that a save's time would give: calendar words such as

@@ -72,6 +72,7 @@ const std::wstring kSecond = L"第二段";
 const std::wstring kEmoji = L"笑\U0001F600";
 const std::wstring kEntry1 = kTime1 + L"\r\n" + kFirst;
 const std::wstring kEntry2 = kTime2 + L"\r\n" + kSecond;
+const std::string kLongAscii(8192, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, Appends,
@@ -99,7 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"AsciiFile", std::string("notes\r\n"), kSecond, Gbk(L"notes\r\n\r\n" + kEntry2), Collected::Added},
         // Every earlier character is kept when the file turns into UTF-8.
         AppendCase{"CodePageFileTakingAnEmoji", Gbk(kEntry1), kEmoji,
-                   kU8Mark + U8(kEntry1 + L"\r\n\r\n" + kTime2 + L"\r\n" + kEmoji), Collected::Added}),
+                   kU8Mark + U8(kEntry1 + L"\r\n\r\n" + kTime2 + L"\r\n" + kEmoji), Collected::Added},
+        // Text the code page holds, in UTF-8 all the same: the first bytes
+        // beyond ASCII tell the encoding, however far into the file they are.
+        AppendCase{"Utf8AfterLongAscii", kLongAscii + U8(L"中文"), kSecond,
+                   kLongAscii + U8(L"中文\r\n\r\n" + kEntry2), Collected::Added},
+        // Its first character is cut by the end of the first sample read.
+        AppendCase{"Utf8CharacterCutByTheSample", kLongAscii.substr(0, kEncodingSampleSize - 1) + U8(L"中文"), kSecond,
+                   kLongAscii.substr(0, kEncodingSampleSize - 1) + U8(L"中文\r\n\r\n" + kEntry2), Collected::Added}),
     [](const testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.label); });
 
 // --- the encoding a file's start tells ---------------------------------------
