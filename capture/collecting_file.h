@@ -44,9 +44,13 @@ enum class Collected {
 // Adds `text` to the end of the file at `path` under the line `time`,
 // creating the file when there is none. The file keeps its encoding; a text
 // that its code page cannot hold turns it once into UTF-8 with a byte-order
-// mark, every character kept, through the writer's safe replace. Only the
-// file's start and the bytes a last entry like this one would take are read.
-// A failed write cuts the file back to its old length. A file another
-// program has open, and a read-only, hidden or system file, are left alone
-// (ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED).
+// mark, every character kept, rewritten while the file stays held; a file
+// whose bytes would not come back the same from UTF-8 (a GB18030 four-byte
+// character, a byte invalid in the code page) is left alone instead
+// (ERROR_NO_UNICODE_TRANSLATION). Otherwise only the file's start (up to its
+// first byte beyond ASCII) and the bytes a last entry like this one would
+// take are read. A failed write gives the file back its old bytes. A file
+// another program has open, and a read-only, hidden or system file, are left
+// alone (ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED); so is every file when
+// the memory left cannot hold the entry (ERROR_NOT_ENOUGH_MEMORY).
 Collected CollectIntoFile(const Text& path, const std::wstring& time, const std::wstring& text);
