@@ -178,6 +178,8 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes)
         return SaveFailure::AccessDenied;
     case ERROR_UNSUPPORTED_TYPE:
         return SaveFailure::UnknownEncoding;
+    case ERROR_NO_UNICODE_TRANSLATION:
+        return SaveFailure::NotConvertible;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
         return SaveFailure::TooLarge;

@@ -29,6 +29,7 @@ enum class SaveFailure {
     NameUnusable,    // the system refuses the name (\ / : * ? " < > |, too long)
     TooManyCopies,   // every numbered copy of a time name is taken
     UnknownEncoding, // the collecting file has a byte-order mark the program does not write
+    NotConvertible,  // the collecting file must become UTF-8 for the text, and holds bytes the code page lacks
     TooLarge,        // the memory left cannot hold the text (`textBytes`) or its file's bytes
     Other,           // `error` says what
 };

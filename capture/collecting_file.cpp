@@ -24,18 +24,33 @@ bool StartsWith(Bytes b, const char* mark, std::size_t size)
     return b.size >= size && std::memcmp(b.data, mark, size) == 0;
 }
 
-// Appends `wide` to `bytes` in `encoding`; false where a character has no
-// exact form in the ANSI code page, or the memory left cannot hold the bytes.
-bool AppendEncoded(FileEncoding encoding, std::wstring_view wide, Text& bytes)
+// How many of the bytes come before the first one beyond ASCII.
+std::size_t AsciiBefore(const char* bytes, std::size_t size)
+{
+    std::size_t ascii = 0;
+    while (ascii < size && (bytes[ascii] & 0x80) == 0) ++ascii;
+    return ascii;
+}
+
+enum class Step { Done, AlreadyLast, Failed, Convert };
+
+// Appends `wide` to `bytes` in `encoding`: Convert where a character has no
+// exact form in the ANSI code page, Failed (ERROR_NOT_ENOUGH_MEMORY) where the
+// memory left cannot hold the bytes, which is never a reason to convert.
+Step AppendEncoded(FileEncoding encoding, std::wstring_view wide, Text& bytes)
 {
     if (encoding == FileEncoding::Utf16Le) {
         bytes.append(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
-        return true;
+        return Step::Done;
     }
     // Only an ANSI code page other than UTF-8 reports loss.
     const bool ansi = encoding == FileEncoding::Ansi && GetACP() != CP_UTF8;
     BOOL lost = FALSE;
-    return AppendInCodePage(ansi ? CP_ACP : CP_UTF8, wide.data(), wide.size(), bytes, ansi ? &lost : nullptr) && !lost;
+    if (!AppendInCodePage(ansi ? CP_ACP : CP_UTF8, wide.data(), wide.size(), bytes, ansi ? &lost : nullptr)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return Step::Failed;
+    }
+    return lost ? Step::Convert : Step::Done;
 }
 
 bool ReadAt(HANDLE file, ULONGLONG offset, std::size_t size, Text& bytes)
@@ -61,18 +76,19 @@ bool ReadAt(HANDLE file, ULONGLONG offset, std::size_t size, Text& bytes)
     return true;
 }
 
-// Writes `head` and then `text` at the end (`size`) and flushes them; on any
-// failure the file is cut back to `size` and GetLastError() tells the first
-// error.
-bool AppendOrCutBack(HANDLE file, ULONGLONG size, Bytes head, Bytes text)
+// Writes `head` and then `text` at `at` and flushes them; on any failure the
+// file from `at` on is given back its old bytes, `old`, and cut after them,
+// and GetLastError() tells the first error.
+bool WriteOrPutBack(HANDLE file, ULONGLONG at, Bytes head, Bytes text, Bytes old)
 {
-    LARGE_INTEGER end;
-    end.QuadPart = static_cast<LONGLONG>(size);
-    if (SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && WriteAll(file, head) && WriteAll(file, text) &&
+    LARGE_INTEGER from;
+    from.QuadPart = static_cast<LONGLONG>(at);
+    if (SetFilePointerEx(file, from, nullptr, FILE_BEGIN) && WriteAll(file, head) && WriteAll(file, text) &&
         FlushFileBuffers(file))
         return true;
     const DWORD why = GetLastError();
-    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+    SetFilePointerEx(file, from, nullptr, FILE_BEGIN);
+    WriteAll(file, old);
     SetEndOfFile(file);
     FlushFileBuffers(file);
     SetLastError(why);
@@ -112,32 +128,51 @@ bool EndsWithEntryOf(const Text& tail, const Text& text, FileEncoding encoding, 
     return IsTimeLine(line);
 }
 
-enum class Step { Done, AlreadyLast, Failed, Convert };
+// The encoding of the open `file`, as EncodingOfStart tells it from a piece
+// whose first half holds the file's first byte beyond ASCII (or that ends
+// the file), so that at least half a piece of text from there decides. The
+// first piece is kEncodingSampleSize bytes; a long run of ASCII is read on
+// in pieces of 64 KB, each from the last ASCII byte seen, so that none
+// starts with what could look like a byte-order mark.
+bool EncodingOfFile(HANDLE file, ULONGLONG size, FileEncoding& encoding)
+{
+    Text sample;
+    for (ULONGLONG at = 0;;) {
+        const auto piece = static_cast<std::size_t>(std::min<ULONGLONG>(size - at, at ? 64 << 10 : kEncodingSampleSize));
+        if (!ReadAt(file, at, piece, sample)) return false;
+        const bool toEnd = at + piece == size;
+        const std::size_t ascii = AsciiBefore(sample.data(), piece);
+        if (toEnd || ascii < piece / 2) {
+            encoding = EncodingOfStart(BytesOf(sample), toEnd);
+            return true;
+        }
+        at += ascii - 1;
+    }
+}
 
 // Adds the entry to the open `file`, unless its code page cannot hold it.
 Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, const std::wstring& text)
 {
-    Text head;
-    const std::size_t sampled = static_cast<std::size_t>(std::min<ULONGLONG>(size, kEncodingSampleSize));
-    if (!ReadAt(file, 0, sampled, head)) return Step::Failed;
-    FileEncoding encoding = EncodingOfStart(BytesOf(head), sampled == size);
-    head.clear();
+    FileEncoding encoding;
+    if (!EncodingOfFile(file, size, encoding)) return Step::Failed;
     if (encoding == FileEncoding::Unknown) {
         SetLastError(ERROR_UNSUPPORTED_TYPE);
         return Step::Failed;
     }
+    Text head;
     Text encoded;
-    if (encoding == FileEncoding::Empty) {
+    const bool empty = encoding == FileEncoding::Empty;
+    if (empty) encoding = FileEncoding::Ansi;
+    Step step = AppendEncoded(encoding, text, encoded);
+    if (empty && step == Step::Convert) {
         // What a new file would hold: the ANSI code page where it holds the
         // text, otherwise UTF-8 after a byte-order mark.
-        encoding = FileEncoding::Ansi;
-        if (!AppendEncoded(encoding, text, encoded)) {
-            encoding = FileEncoding::Utf8Bom;
-            head = kUtf8Mark;
-            encoded.clear();
-        }
+        encoding = FileEncoding::Utf8Bom;
+        head.append(kUtf8Mark, 3);
+        encoded.clear();
+        step = AppendEncoded(encoding, text, encoded);
     }
-    if (encoded.empty() && !AppendEncoded(encoding, text, encoded)) return Step::Convert;
+    if (step != Step::Done) return step;
     const Bytes lineBreak = LineBreak(encoding);
     const std::size_t unit = lineBreak.size / 2;
     const std::size_t mark = encoding == FileEncoding::Utf8Bom ? 3 : unit == 2 ? 2 : 0;
@@ -154,38 +189,47 @@ Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, 
         if (tail.size() < unit || !EndsWith(tail.data() + tail.size(), Bytes{lineBreak.data + unit, unit}))
             head.append(lineBreak.data, lineBreak.size);
     }
-    if (!AppendEncoded(encoding, time, head)) return Step::Convert;
+    step = AppendEncoded(encoding, time, head);
+    if (step != Step::Done) return step;
     head.append(lineBreak.data, lineBreak.size);
-    return AppendOrCutBack(file, size, BytesOf(head), BytesOf(encoded)) ? Step::Done : Step::Failed;
+    return WriteOrPutBack(file, size, BytesOf(head), BytesOf(encoded), Bytes{nullptr, 0}) ? Step::Done : Step::Failed;
 }
 
-// A file whose code page cannot hold the entry becomes UTF-8 with a
-// byte-order mark: read whole once, every character kept, replaced safely.
-// Closes `file` once it is read.
-bool ConvertAndCollect(HANDLE file, const Text& path, ULONGLONG size, const std::wstring& time, const std::wstring& text)
+// A code-page file that cannot hold the entry becomes UTF-8 with a
+// byte-order mark, once, every character kept: only where its bytes decode
+// strictly and come back the same. Any other file (a GB18030 four-byte
+// character, a byte invalid in the code page) stays as it is, with
+// ERROR_NO_UNICODE_TRANSLATION. The new bytes are written through `file`,
+// still held without sharing: ReplaceFile and MoveFileEx cannot replace a
+// file held so, and letting go of it first would let another program in
+// between. The old bytes are kept to be put back if a write fails; the new
+// ones are longer, so nothing of the old is left after them.
+Step ConvertAndCollect(HANDLE file, ULONGLONG size, const std::wstring& time, const std::wstring& text)
 {
-    Text old;
-    const bool read = size <= static_cast<ULONGLONG>(INT_MAX) && ReadAt(file, 0, static_cast<std::size_t>(size), old);
-    const DWORD why = size <= static_cast<ULONGLONG>(INT_MAX) ? GetLastError() : ERROR_FILE_TOO_LARGE;
-    CloseHandle(file);
-    if (!read) {
-        SetLastError(why);
-        return false;
+    if (size > static_cast<ULONGLONG>(INT_MAX)) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return Step::Failed;
     }
+    Text old, bytes;
     std::wstring all;
-    Text bytes = kUtf8Mark;
-    const bool converted = WideOfBytes(CP_ACP, old.data(), old.size(), all) &&
-                           AppendEncoded(FileEncoding::Utf8, all, bytes);
-    Text().swap(old);
-    // Separated from what the file held as an entry is.
-    if (!all.empty()) bytes += all.back() == L'\n' ? "\r\n" : "\r\n\r\n";
-    std::wstring().swap(all);
-    if (!converted || !AppendEncoded(FileEncoding::Utf8, time, bytes) ||
-        !AppendEncoded(FileEncoding::Utf8, L"\r\n", bytes) || !AppendEncoded(FileEncoding::Utf8, text, bytes)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return false;
+    if (!ReadAt(file, 0, static_cast<std::size_t>(size), old) ||
+        !WideOfBytes(CP_ACP, old.data(), old.size(), all, MB_ERR_INVALID_CHARS))
+        return Step::Failed;
+    Step step = AppendEncoded(FileEncoding::Ansi, all, bytes);
+    // A character lost on the way back also shows as bytes that differ.
+    if (step != Step::Failed && bytes != old) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return Step::Failed;
     }
-    return WriteBytesToFile(path, BytesOf(bytes));
+    // Given back first: the memory goes to the UTF-8 bytes.
+    Text(kUtf8Mark, 3).swap(bytes);
+    // Separated from what the file held as an entry is.
+    const std::wstring_view pieces[] = {all, all.back() == L'\n' ? L"\r\n" : L"\r\n\r\n", time, L"\r\n", text};
+    for (const std::wstring_view piece : pieces)
+        if (step == Step::Done) step = AppendEncoded(FileEncoding::Utf8, piece, bytes);
+    std::wstring().swap(all);
+    if (step != Step::Done) return step;
+    return WriteOrPutBack(file, 0, BytesOf(bytes), Bytes{nullptr, 0}, BytesOf(old)) ? Step::Done : Step::Failed;
 }
 
 }  // namespace
@@ -207,13 +251,12 @@ FileEncoding EncodingOfStart(Bytes start, bool whole)
         while (lead > 0 && size - lead < 3 && (bytes[lead - 1] & 0xC0) == 0x80) --lead;
         if (lead > 0 && bytes[lead - 1] >= 0xC0) size = lead - 1;
     }
-    bool nonAscii = false;
-    for (std::size_t i = 0; i < size; ++i) nonAscii = nonAscii || bytes[i] >= 0x80;
-    // The converter refuses what is not UTF-8: a bad sequence, an overlong
-    // form, a surrogate.
-    const bool utf8 = size == 0 || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, start.data,
-                                                       static_cast<int>(size), nullptr, 0) > 0;
-    return nonAscii && utf8 ? FileEncoding::Utf8 : FileEncoding::Ansi;
+    // Bytes beyond ASCII that the converter takes as UTF-8: it refuses a bad
+    // sequence, an overlong form, a surrogate.
+    return AsciiBefore(start.data, size) < size &&
+                   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, start.data, static_cast<int>(size), nullptr, 0) > 0
+               ? FileEncoding::Utf8
+               : FileEncoding::Ansi;
 }
 
 bool IsTimeLine(const std::wstring& line)
@@ -248,17 +291,11 @@ Collected CollectIntoFile(const Text& path, const std::wstring& time, const std:
     Step step = GetFileSizeEx(file, &length) ? Step::Done : Step::Failed;
     const auto size = static_cast<ULONGLONG>(length.QuadPart);
     if (step == Step::Done) step = CollectIntoOpenFile(file, size, time, text);
-    if (step == Step::Convert) {
-        if (ConvertAndCollect(file, path, size, time, text)) return Collected::Added;
-        step = Step::Failed;
-    } else {
-        const DWORD why = GetLastError();
-        CloseHandle(file);
-        SetLastError(why);
-    }
+    if (step == Step::Convert) step = ConvertAndCollect(file, size, time, text);
+    const DWORD why = GetLastError();
+    CloseHandle(file);
     if (step == Step::Failed) {
         // A file made for the entry goes again.
-        const DWORD why = GetLastError();
         if (created) DeleteFileA(path.c_str());
         SetLastError(why);
         return Collected::Failed;

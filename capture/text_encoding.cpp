@@ -52,16 +52,20 @@ bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes)
     return AppendInCodePage(CP_UTF8, text, length, bytes);
 }
 
-bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstring& wide)
+bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstring& wide, DWORD flags)
 {
     wide.clear();
     if (length == 0) return true;
     if (length > INT_MAX) return false;
     const int count = static_cast<int>(length);
-    const int units = MultiByteToWideChar(codePage, 0, bytes, count, nullptr, 0);
-    if (units <= 0 || !CanAllocate((static_cast<std::size_t>(units) + 1) * sizeof(wchar_t))) return false;
+    const int units = MultiByteToWideChar(codePage, flags, bytes, count, nullptr, 0);
+    if (units <= 0) return false;
+    if (!CanAllocate((static_cast<std::size_t>(units) + 1) * sizeof(wchar_t))) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
     wide.resize(static_cast<std::size_t>(units));
-    return MultiByteToWideChar(codePage, 0, bytes, count, wide.data(), units) == units;
+    return MultiByteToWideChar(codePage, flags, bytes, count, wide.data(), units) == units;
 }
 
 bool WideOfFileBytes(const Text& bytes, std::wstring& wide)

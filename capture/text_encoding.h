@@ -28,9 +28,11 @@ bool AppendInCodePage(UINT codePage, const WCHAR* text, std::size_t length, Text
 // cannot hold the bytes (platform/memory), or the text is too long to convert.
 bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes);
 
-// `length` bytes of code page `codePage` as UTF-16; false when the converter
-// refuses them (a length beyond what it counts).
-bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstring& wide);
+// `length` bytes of code page `codePage` as UTF-16, converted with `flags`
+// (MB_ERR_INVALID_CHARS: a byte sequence the code page lacks fails with
+// ERROR_NO_UNICODE_TRANSLATION); false when the converter refuses them, or
+// the memory left cannot hold the text (ERROR_NOT_ENOUGH_MEMORY).
+bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstring& wide, DWORD flags = 0);
 
 // The text of a file's bytes as FileBytesOfUnicode or the clipboard's ANSI
 // text gives them: UTF-8 after a byte-order mark, otherwise the ANSI code page.

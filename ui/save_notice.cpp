@@ -42,6 +42,8 @@ const char* FixedCauseOf(SaveFailure failure)
         return "同一时间名的文件已有太多份。";
     case SaveFailure::UnknownEncoding:
         return "文件的编码不是本程序能续写的（它只续写 UTF-8、UTF-16 LE 和中文 936 的文件），没有改动它。";
+    case SaveFailure::NotConvertible:
+        return "文件里有中文 936 以外的字节，无法原样改存为 UTF-8，没有改动它。";
     case SaveFailure::TooLarge:
     case SaveFailure::None:
     case SaveFailure::Other:

@@ -295,4 +295,29 @@ TEST_F(Collecting, ASystemFileIsLeftAsItWasAndTheRefusalTold)
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A file in UTF-8 without a byte-order mark whose first text beyond ASCII
+// lies past its first 4 KB is still UTF-8: a copy that code page 936 holds
+// is added in UTF-8 too, time line and all.
+TEST_F(Collecting, AUtf8FileThatStartsWithLongAsciiTakesTheEntryInUtf8)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("collect_utf8", "CollectIntoOneFile=1\r\n"));
+    Bytes before;
+    while (before.size() < 8192) before += "log line " + std::to_string(before.size()) + "\r\n";
+    before += InCodePage(CP_UTF8, L"中文笔记\r\n");
+    ASSERT_TRUE(WriteFileBytes(DayFile(), before));
+    SetClipboardBytes("第一条");
+    ASSERT_TRUE(Click());
+    const Bytes file = File(DayFile());
+    ASSERT_EQ(file.rfind(before + "\r\n", 0), 0u) << "what the file held changed";
+    const std::vector<std::pair<Bytes, Bytes>> entries = EntriesOf(file.substr(before.size() + 2));
+    ASSERT_EQ(entries.size(), 1u);
+    const Bytes day = DayName();
+    std::wstring wideDay(day.size(), L'\0');
+    wideDay.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(936, 0, day.data(), static_cast<int>(day.size()), wideDay.data(), static_cast<int>(day.size()))));
+    EXPECT_EQ(entries[0].first.rfind(InCodePage(CP_UTF8, wideDay), 0), 0u) << "the time line is not in UTF-8";
+    EXPECT_EQ(entries[0].second, InCodePage(CP_UTF8, L"第一条"));
+    EXPECT_EQ(FileNamesIn(Out()), std::vector<std::string>{DayName() + ".txt"});
+}
+
 }  // namespace

@@ -994,7 +994,9 @@ INSTANTIATE_TEST_SUITE_P(FaultSuite, DiskFull, ::testing::ValuesIn(kDiskRows), N
 
 // A file collected into that cannot take the entry: it stays byte for byte
 // as it was, and the notice says why. The drive that fills up is the small
-// one (skipped without it); the others are in the session's folder.
+// one (skipped without it); the others are in the session's folder. A file
+// with a character in GB18030's four bytes cannot turn into UTF-8 exactly,
+// as an emoji would need.
 struct CollectRow {
     friend void PrintTo(const CollectRow& row, std::ostream* out) { *out << row.label; }
     const char* label;
@@ -1002,12 +1004,14 @@ struct CollectRow {
     DWORD holdShare;   // the test keeps the file open with this sharing, or not at all
     bool smallDrive;   // the file is on the drive that fills up
     const char* cause; // what the notice says
+    bool gb18030 = false;  // the file holds 㐀 in GB18030's four bytes, and an emoji is copied
 };
 const CollectRow kCollectRows[] = {
     {"read-only file", FILE_ATTRIBUTE_READONLY, kNotHeld, false, "只读"},
     {"file held open without sharing", 0, 0, false, "正被其他程序打开"},
     {"file held open for reading, sharing reads", 0, FILE_SHARE_READ, false, "正被其他程序打开"},
     {"drive that fills up during the entry", 0, kNotHeld, true, "磁盘已满"},
+    {"GB18030 file taking an emoji", 0, kNotHeld, false, "936 以外的字节", true},
 };
 
 class Collecting : public FaultGroup<CollectRow> {
@@ -1034,14 +1038,18 @@ TEST_P(Collecting, SurvivesAndLosesNothing)
     App& app = session->Start();
     const std::string name = RowName(c.label);
     const std::string path = folder + "\\" + name + ".txt";
-    const Bytes old = c.smallDrive ? Pattern(300u << 10, 'o') : Bytes("2024年3月5日9时7分3秒\r\n旧的摘录");
+    const Bytes old = c.smallDrive ? Pattern(300u << 10, 'o')
+                                   : Bytes("2024年3月5日9时7分3秒\r\n旧的摘录") + (c.gb18030 ? "\x81\x39\xEE\x39" : "");
     ASSERT_TRUE(WriteFileBytes(path, old));
     if (c.attributes) {
         ASSERT_TRUE(SetFileAttributesA(path.c_str(), c.attributes));
         ASSERT_EQ(GetFileAttributesA(path.c_str()) & c.attributes, c.attributes) << "the file did not keep its attributes";
     }
     const Bytes text = c.smallDrive ? Pattern(900u << 10, 'n') : Bytes("新的摘录");
-    SetClipboardBytes(text);
+    if (c.gb18030)
+        SetClipboardUnicode(L"新的摘录\U0001F600");
+    else
+        SetClipboardBytes(text);
     SaveTypedWhileHeld(app, path, c.holdShare, name, text);
     const HWND notice = WaitForNotice(app.Pid(), kLong);
     const std::string told = notice ? TextOf(notice) : "<no notice>";

@@ -51,6 +51,7 @@ struct AppendCase {
     std::wstring text;
     std::string after;  // the file after the entry, timed kTime2
     Collected result;
+    DWORD error = ERROR_SUCCESS;  // what GetLastError() tells after a failure
 };
 void PrintTo(const AppendCase& row, std::ostream* os) { *os << row.label; }
 
@@ -63,6 +64,9 @@ TEST_P(Appends, FileHoldsExactlyTheEntryAfterWhatItHeld)
         ASSERT_TRUE(Put(Target(), *c.before));
     }
     EXPECT_EQ(CollectIntoFile(Target(), kTime2, c.text), c.result);
+    if (c.result == Collected::Failed) {
+        EXPECT_EQ(GetLastError(), c.error);
+    }
     EXPECT_EQ(Read(Target()), c.after);
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{kName}) << "a temporary file was left";
 }
@@ -72,6 +76,11 @@ const std::wstring kSecond = L"第二段";
 const std::wstring kEmoji = L"笑\U0001F600";
 const std::wstring kEntry1 = kTime1 + L"\r\n" + kFirst;
 const std::wstring kEntry2 = kTime2 + L"\r\n" + kSecond;
+// 㐀 (U+3400) in GB18030's four bytes, which code page 936 does not have.
+const std::string kGb18030Character = "\x81\x39\xEE\x39";
+// A lead byte of 936 before a byte that cannot follow it.
+const std::string kInvalidInTheCodePage = "\x81 ";
+const std::string kLongAscii(8192, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, Appends,
@@ -99,7 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"AsciiFile", std::string("notes\r\n"), kSecond, Gbk(L"notes\r\n\r\n" + kEntry2), Collected::Added},
         // Every earlier character is kept when the file turns into UTF-8.
         AppendCase{"CodePageFileTakingAnEmoji", Gbk(kEntry1), kEmoji,
-                   kU8Mark + U8(kEntry1 + L"\r\n\r\n" + kTime2 + L"\r\n" + kEmoji), Collected::Added}),
+                   kU8Mark + U8(kEntry1 + L"\r\n\r\n" + kTime2 + L"\r\n" + kEmoji), Collected::Added},
+        // A file that would not come back byte for byte from UTF-8 is not turned.
+        AppendCase{"Gb18030FileTakingAnEmoji", Gbk(kEntry1) + kGb18030Character, kEmoji,
+                   Gbk(kEntry1) + kGb18030Character, Collected::Failed, ERROR_NO_UNICODE_TRANSLATION},
+        AppendCase{"FileInvalidInTheCodePageTakingAnEmoji", Gbk(kEntry1) + kInvalidInTheCodePage, kEmoji,
+                   Gbk(kEntry1) + kInvalidInTheCodePage, Collected::Failed, ERROR_NO_UNICODE_TRANSLATION},
+        // Text the code page holds, in UTF-8 all the same: the first bytes
+        // beyond ASCII tell the encoding, however far into the file they are.
+        AppendCase{"Utf8AfterLongAscii", kLongAscii + U8(L"中文"), kSecond,
+                   kLongAscii + U8(L"中文\r\n\r\n" + kEntry2), Collected::Added},
+        // Its first character is cut by the end of the first sample read.
+        AppendCase{"Utf8CharacterCutByTheSample", kLongAscii.substr(0, kEncodingSampleSize - 1) + U8(L"中文"), kSecond,
+                   kLongAscii.substr(0, kEncodingSampleSize - 1) + U8(L"中文\r\n\r\n" + kEntry2), Collected::Added}),
     [](const testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.label); });
 
 // --- the encoding a file's start tells ---------------------------------------
@@ -180,8 +201,22 @@ TEST_F(CollectingFile, RefusedFilesStayAsTheyWere)
     EXPECT_EQ(Read(Target()), bigEndian);
 }
 
+// A file turned into UTF-8 is rewritten through the handle that holds it,
+// not replaced by another file: another name of it, a hard link, shows the
+// new bytes.
+TEST_F(CollectingFile, TurnsIntoUtf8AsTheSameFile)
+{
+    ASSERT_TRUE(Put(Target(), Gbk(kEntry1)));
+    const std::string link = folder_ + "链接.txt";
+    ASSERT_TRUE(CreateHardLinkA(link.c_str(), Target().c_str(), nullptr));
+    EXPECT_EQ(CollectIntoFile(Target(), kTime2, kEmoji), Collected::Added);
+    EXPECT_EQ(Read(link), kU8Mark + U8(kEntry1 + L"\r\n\r\n" + kTime2 + L"\r\n" + kEmoji));
+}
+
 // The drive fills up in the middle of the entry: the file is cut back to what
-// it held, in each encoding, and a file made for the entry goes again.
+// it held, in each encoding, and a file made for the entry goes again. A
+// code-page file that an emoji turns into UTF-8, rewritten in place, is given
+// back its old bytes.
 TEST(CollectingOnAFullDrive, LeavesTheFileAsItWas)
 {
     const std::string drive = SmallDrive();
@@ -191,18 +226,24 @@ TEST(CollectingOnAFullDrive, LeavesTheFileAsItWas)
     const std::string target = folder + kName;
     // More than the drive holds, in every encoding.
     const std::wstring text(600 * 1024, L'字');
-    for (const std::optional<std::string>& before :
-         {std::optional<std::string>(Gbk(kEntry1)), std::optional<std::string>(U8(L"中文\r\n")),
-          std::optional<std::string>(kU16Mark + U16(L"旧")), std::optional<std::string>()}) {
-        SCOPED_TRACE(before ? "existing file" : "no file");
-        if (before) {
-            ASSERT_TRUE(Put(target, *before));
+    const std::wstring emoji = text + kEmoji;
+    struct FullDriveCase {
+        std::optional<std::string> before;
+        const std::wstring& text;
+    };
+    for (const FullDriveCase& c :
+         {FullDriveCase{Gbk(kEntry1), text}, FullDriveCase{U8(L"中文\r\n"), text},
+          FullDriveCase{kU16Mark + U16(L"旧"), text}, FullDriveCase{std::nullopt, text},
+          FullDriveCase{Gbk(std::wstring(200 * 1024, L'旧')), emoji}}) {
+        SCOPED_TRACE(c.before ? "existing file of " + std::to_string(c.before->size()) + " bytes" : "no file");
+        if (c.before) {
+            ASSERT_TRUE(Put(target, *c.before));
         }
-        EXPECT_EQ(CollectIntoFile(target, kTime2, text), Collected::Failed);
+        EXPECT_EQ(CollectIntoFile(target, kTime2, c.text), Collected::Failed);
         const DWORD error = GetLastError();
         EXPECT_TRUE(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) << error;
-        if (before) {
-            EXPECT_TRUE(Read(target) == *before) << "the file was not cut back";
+        if (c.before) {
+            EXPECT_TRUE(Read(target) == *c.before) << "the file was not given back its bytes";
         } else {
             EXPECT_TRUE(NamesIn(folder).empty()) << "the file made for the entry was left";
         }

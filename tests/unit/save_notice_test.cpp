@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ForbiddenCharacter", ERROR_INVALID_NAME, kNone, SaveFailure::NameUnusable},
         ErrorCase{"PathTooLong", ERROR_FILENAME_EXCED_RANGE, kNone, SaveFailure::NameUnusable},
         ErrorCase{"EncodingNotWrittenHere", ERROR_UNSUPPORTED_TYPE, FILE_ATTRIBUTE_NORMAL, SaveFailure::UnknownEncoding},
+        ErrorCase{"FileNotConvertibleToUtf8", ERROR_NO_UNICODE_TRANSLATION, FILE_ATTRIBUTE_NORMAL,
+                  SaveFailure::NotConvertible},
         ErrorCase{"OutOfMemory", ERROR_NOT_ENOUGH_MEMORY, kNone, SaveFailure::TooLarge},
         ErrorCase{"SomethingElse", ERROR_GEN_FAILURE, kNone, SaveFailure::Other}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
@@ -111,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "剪贴板正被其他程序占用"},
         NoticeCase{"TooManyCopies", FailedFor(SaveFailure::TooManyCopies), SaveTrigger::Click, "未能保存", "太多"},
         NoticeCase{"UnknownEncoding", FailedFor(SaveFailure::UnknownEncoding), SaveTrigger::Copy, "未能保存", "编码"},
+        NoticeCase{"NotConvertible", FailedFor(SaveFailure::NotConvertible), SaveTrigger::Copy, "未能保存",
+                   "936 以外的字节"},
         NoticeCase{"OtherNamesTheCode", FailedFor(SaveFailure::Other, 1234), SaveTrigger::Click, "未能保存", "1234"}),
     [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
