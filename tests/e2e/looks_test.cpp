@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/popup_picture.h"
 
 using namespace e2e;
 
@@ -261,21 +262,14 @@ TEST_F(Looks, SettingsWindowIsGreyWithTheFolderBoxWhite)
 TEST_F(Looks, PopupItemReadsParameterSettings)
 {
     // Another process cannot read a popup menu's items, so its pixels are
-    // compared with the text drawn here in the same menu font.
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof metrics;
-    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
-    const HFONT menuFont = CreateFontIndirectA(&metrics.lfMenuFont);
-    const COLORREF ink = GetSysColor(COLOR_MENUTEXT), paper = GetSysColor(COLOR_MENU);
-    // Inside the popup's frame.
-    constexpr int kFrame = 3;
-    auto inkOf = [&](const ScreenShot& shot, int frame) {
-        return shot.Cut(shot.Ink({frame, frame, shot.Width() - frame, shot.Height() - frame}, paper));
-    };
-    const ScreenShot expected = inkOf(TextAsDrawn("参数设置", menuFont, ink, paper), 0);
-    const ScreenShot nearMiss = inkOf(TextAsDrawn("参数设定", menuFont, ink, paper), 0);
-    DeleteObject(menuFont);
-    ASSERT_FALSE(expected == nearMiss) << "the font cannot tell the texts apart";
+    // compared with the texts drawn here in the same menu font; a picture
+    // whose first item reads otherwise must not match, or the font could not
+    // tell the texts apart.
+    const PopupPicture picture(MainPopupItems());
+    std::vector<Bytes> nearMissItems = MainPopupItems();
+    ASSERT_EQ(nearMissItems.front(), "参数设置");
+    nearMissItems.front() = "参数设定";
+    const PopupPicture nearMiss(nearMissItems);
 
     const POINT at = OnScreen(app_->Main(), kBackground.x, kBackground.y);
     ClickAt(at.x, at.y, true);
@@ -284,14 +278,9 @@ TEST_F(Looks, PopupItemReadsParameterSettings)
         const std::vector<HWND> popups = TopWindowsOf(app_->Pid(), "#32768");
         return (popup = popups.empty() ? nullptr : popups.front()) != nullptr;
     }, kSlow));
-    // The first of the popup's three items, in its upper third.
-    auto firstItem = [&] {
-        const ScreenShot shot(popup);
-        return shot.Cut({0, 0, shot.Width(), shot.Height() / 3});
-    };
-    EXPECT_TRUE(WaitUntil([&] { return inkOf(firstItem(), kFrame) == expected; }, kSlow))
-        << "the item's text is not 参数设置: expected " << Colours(expected) << ", shown "
-        << Colours(inkOf(firstItem(), kFrame)) << " in " << Colours(ScreenShot(popup));
+    EXPECT_TRUE(WaitUntil([&] { return picture.ItemShown(popup, 0) != PopupPicture::Item::Missing; }, kSlow))
+        << "the first item's text is not 参数设置: " << Colours(ScreenShot(popup));
+    EXPECT_EQ(nearMiss.ItemShown(popup, 0), PopupPicture::Item::Missing) << "参数设定 matched too";
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return TopWindowsOf(app_->Pid(), "#32768").empty(); }, kSlow));
 }
