@@ -1,5 +1,5 @@
 // The message loops: the program's main loop and the nested loops of modal
-// windows, both with the program windows' own keys (Esc, Tab).
+// windows, both with the program windows' own keys (Esc, Tab, Enter in a field).
 #include "platform/message_loop.h"
 
 #include <windows.h>
@@ -23,6 +23,15 @@ bool PreTranslate(const MSG& msg)
     if (msg.wParam == VK_TAB) {
         MoveFocus(*w, GetKeyState(VK_SHIFT) < 0);
         return true;
+    }
+    // In a field, Enter keeps what the window shows; a button takes no Enter.
+    const int control = w->IndexOf(msg.hwnd);
+    if (msg.wParam == VK_RETURN && w->layout->onEnterInField && control >= 0) {
+        const ControlKind kind = w->layout->controls[static_cast<std::size_t>(control)].kind;
+        if (kind == ControlKind::EditBox || kind == ControlKind::HotKeyBox) {
+            w->layout->onEnterInField(*w);
+            return true;
+        }
     }
     return false;
 }

@@ -39,9 +39,18 @@ HFONT MakeControlFont(const ProgramWindow& w, const FontSpec& spec)
     return CreateFontIndirectA(&lf);
 }
 
+// Each edge is scaled, not the size: controls that meet at 96 DPI, such as
+// the folder box and 浏览..., meet at every scale instead of overlapping by a
+// rounded pixel.
+RECT ScaledPlace(const ProgramWindow& w, const ControlLayout& c)
+{
+    return {w.Scaled(c.left), w.Scaled(c.top), w.Scaled(c.left + c.width), w.Scaled(c.top + c.height)};
+}
+
 void PlaceControl(const ProgramWindow& w, HWND control, const ControlLayout& c)
 {
-    SetWindowPos(control, nullptr, w.Scaled(c.left), w.Scaled(c.top), w.Scaled(c.width), w.Scaled(c.height),
+    const RECT r = ScaledPlace(w, c);
+    SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
@@ -136,10 +145,11 @@ void CreateControls(ProgramWindow& w, HINSTANCE instance)
     HWND above = HWND_TOP;
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const ControlLayout& c = layout[i];
+        const RECT r = ScaledPlace(w, c);
         const HWND control = CreateWindowExA(
-            c.exStyle, c.className, c.text, WS_CHILD | WS_CLIPSIBLINGS | c.style, w.Scaled(c.left), w.Scaled(c.top),
-            w.Scaled(c.width), w.Scaled(c.height), w.hwnd,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
+            c.exStyle, c.className, c.text, WS_CHILD | WS_CLIPSIBLINGS | c.style, r.left, r.top, r.right - r.left,
+            r.bottom - r.top, w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance,
+            nullptr);
         w.controls.push_back(control);
         w.colorBrushes.push_back(c.colors ? MakeBrush(w, c.colors->back) : nullptr);
         if (!control) continue;

@@ -119,4 +119,5 @@ struct WindowLayout {
     PostedHandler onPosted = nullptr;     // kPostedToWindow
     Handler onMoved = nullptr;            // the user has finished moving the window
     Painter onPaintBackground = nullptr;  // draws over the background once it is filled
+    Handler onEnterInField = nullptr;     // Enter pressed in an edit or hot-key box
 };

@@ -17,14 +17,19 @@ namespace {
 // Positions in kControls.
 enum Control : std::size_t {
     kCommonDialog, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel,
-    kHotKeyLabel, kHotKeyBox, kHotKeyNote,
+    kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote, kOtherSettings,
 };
 
 const char kFolderNotInCodePage[] =
     "这个文件夹的路径里有本程序所用的代码页（中文 936）没有的字符，程序无法在那里保存文件。请另选一个文件夹。";
 
-// The hot-key row lies below the first rows; the window grew by it.
-constexpr int kHeight = 157 + 40;
+// Every setting beyond the folder lies below the first rows, in the group
+// 其他设置; the window grew by it. Within the group, labels and fields keep
+// the columns of 选择路径 and its box, and the Tab order runs top to bottom
+// (the focus goes through the table from its end).
+constexpr int kHeight = 157 + 84;
+constexpr int kGroupTop = 118;
+constexpr int kGroupRow = kGroupTop + 40;
 
 const ColorPair kFolderBoxColors{RGB(0, 0, 0), RGB(255, 255, 255)};
 constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
@@ -104,12 +109,19 @@ constexpr ControlLayout kControls[] = {
     {.id = kFolderLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
      .left = 8, .top = 16, .width = 56, .height = 32, .text = "选择路径", .visible = true, .font = {}},
     {.id = kHotKeyLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
-     .left = 8, .top = 124, .width = 56, .height = 24, .text = "快捷键", .visible = true, .font = {}},
+     .left = 16, .top = kGroupRow, .width = 45, .height = 24, .text = "快捷键", .visible = true, .font = {}},
     {.id = kHotKeyBox, .kind = ControlKind::HotKeyBox, .className = HOTKEY_CLASSA, .style = WS_TABSTOP,
-     .exStyle = WS_EX_CLIENTEDGE, .left = 61, .top = 124, .width = 160, .height = 24, .text = "", .visible = true,
-     .font = {}},
+     .exStyle = WS_EX_CLIENTEDGE, .left = 61, .top = kGroupRow, .width = 160, .height = 24, .text = "",
+     .visible = true, .font = {}},
     {.id = kHotKeyNote, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
-     .left = 232, .top = 124, .width = 152, .height = 24, .text = "", .visible = true, .font = {}},
+     .left = 232, .top = kGroupRow, .width = 144, .height = 24, .text = "", .visible = true, .font = {}},
+    {.id = kKeptNote, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
+     .left = 16, .top = kGroupTop + 16, .width = 360, .height = 16, .text = "这些设置和文件夹一起，点“保存设置”时保存。",
+     .visible = true, .font = {}},
+    // Last, so lowest in the z-order: the controls inside it are drawn over it.
+    {.id = kOtherSettings, .kind = ControlKind::PushButton, .className = "BUTTON", .style = BS_GROUPBOX,
+     .exStyle = 0, .left = 8, .top = kGroupTop, .width = 376, .height = 80, .text = "其他设置", .visible = true,
+     .font = {}},
 };
 static_assert(InIdOrder(kControls));
 
@@ -129,6 +141,7 @@ const WindowLayout kLayout{
     .menu = {},
     .onCreate = OnCreated,
     .onRightButtonDown = nullptr,
+    .onEnterInField = OnSaveClicked,
 };
 
 }  // namespace

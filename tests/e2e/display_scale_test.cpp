@@ -36,7 +36,7 @@ std::string Describe(const RECT& r)
 }
 
 // How a control lays out its text, for the room it leaves.
-enum class TextRoom { None, CheckBox, SelfDrawnButton, PushButton, Label };
+enum class TextRoom { None, CheckBox, SelfDrawnButton, PushButton, Label, GroupBox };
 
 constexpr int kStockFont = 0;  // the stock DEFAULT_GUI_FONT's height
 constexpr int kNoFont = 1;     // a slider keeps no font
@@ -64,12 +64,14 @@ const ControlAt96 kSettingsControls[] = {
     {"浏览...", 320, 15, 64, 32, kStockFont, TextRoom::PushButton},
     {"folder box", 61, 16, 259, 32, kStockFont, TextRoom::None},  // a path scrolls in it
     {"选择路径", 8, 16, 56, 32, kStockFont, TextRoom::Label},
-    {"快捷键", 8, 124, 56, 24, kStockFont, TextRoom::Label},
-    {"hot-key box", 61, 124, 160, 24, kStockFont, TextRoom::None},
-    {"hot-key note", 232, 124, 152, 24, kStockFont, TextRoom::Label},
+    {"快捷键", 16, 158, 45, 24, kStockFont, TextRoom::Label},
+    {"hot-key box", 61, 158, 160, 24, kStockFont, TextRoom::None},
+    {"hot-key note", 232, 158, 144, 24, kStockFont, TextRoom::Label},
+    {"how they are kept", 16, 134, 360, 16, kStockFont, TextRoom::Label},
+    {"其他设置", 8, 118, 376, 80, kStockFont, TextRoom::GroupBox},
 };
 constexpr SIZE kMainSize{150, 75};
-constexpr SIZE kSettingsSize{397, 197};
+constexpr SIZE kSettingsSize{397, 241};
 constexpr int kExpandedHeight = 130;
 
 // The input box's font: 9 points of 微软雅黑.
@@ -112,6 +114,8 @@ int RoomForText(TextRoom room, int width, UINT dpi, const LOGFONTA& font)
         return width - 2 * 3 * Scaled(1, dpi);  // the focus frame and the two edge lines on each side
     case TextRoom::PushButton:
         return width - 2 * Scaled(3, dpi);
+    case TextRoom::GroupBox:
+        return width - 2 * Scaled(9, dpi);  // the title sits inside the frame's corners
     default:
         return width;
     }
@@ -136,8 +140,9 @@ void ExpectControlsAt(HWND window, const FontReport& report, const ControlAt96* 
     for (std::size_t i = 0; i < count; ++i) {
         const ControlAt96& c = layout[i];
         SCOPED_TRACE(c.label);
-        const RECT expected{Scaled(c.left, dpi), Scaled(c.top, dpi), Scaled(c.left, dpi) + Scaled(c.width, dpi),
-                            Scaled(c.top, dpi) + Scaled(c.height, dpi)};
+        // Each edge is scaled, so that controls that meet at 96 DPI meet at every scale.
+        const RECT expected{Scaled(c.left, dpi), Scaled(c.top, dpi), Scaled(c.left + c.width, dpi),
+                            Scaled(c.top + c.height, dpi)};
         const RECT actual = RectInClient(children[i], window);
         EXPECT_TRUE(SameRect(actual, expected)) << Describe(actual) << " instead of " << Describe(expected);
 
@@ -153,6 +158,43 @@ void ExpectControlsAt(HWND window, const FontReport& report, const ControlAt96* 
         EXPECT_LE(text.cx, RoomForText(c.room, width, dpi, font.font))
             << "\"" << TextOf(children[i]) << "\" is " << text.cx << " pixels wide in a control " << width << " wide";
         EXPECT_LE(lineHeight, actual.bottom - actual.top) << "a line of text is taller than the control";
+    }
+}
+
+// Every visible control lies inside the window's client area, and none
+// overlaps another: a group box holds whole each control that overlaps it,
+// and a label may reach under its neighbour only where its text has ended.
+void ExpectInsideAndApart(HWND window, const FontReport& report)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    const std::vector<HWND> children = ChildrenOf(window);
+    ASSERT_EQ(static_cast<int>(children.size()), report.controlCount);
+    const auto isGroup = [&](std::size_t i) {
+        return _stricmp(ClassOf(children[i]).c_str(), "Button") == 0 && (StyleOf(children[i]) & BS_TYPEMASK) == BS_GROUPBOX;
+    };
+    // Where a control's ink may end: a label's text, else its whole width.
+    const auto inkRight = [&](std::size_t i) {
+        const RECT r = RectInClient(children[i], window);
+        if (ClassOf(children[i]) != "ClipToTextLabel") return r.right;
+        return r.left + TextExtent(report.controls[i].font, TextOf(children[i])).cx;
+    };
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (!IsWindowVisible(children[i])) continue;
+        const RECT a = RectInClient(children[i], window);
+        EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= client.right && a.bottom <= client.bottom)
+            << "\"" << TextOf(children[i]) << "\" at " << Describe(a) << " outside " << Describe(client);
+        for (std::size_t j = i + 1; j < children.size(); ++j) {
+            if (!IsWindowVisible(children[j])) continue;
+            const RECT b = RectInClient(children[j], window);
+            RECT both{};
+            if (!IntersectRect(&both, &a, &b)) continue;
+            const bool held = (isGroup(i) && EqualRect(&both, &b)) || (isGroup(j) && EqualRect(&both, &a));
+            const bool textClear = inkRight(i) <= b.left || inkRight(j) <= a.left;
+            EXPECT_TRUE(held || (!isGroup(i) && !isGroup(j) && textClear))
+                << "\"" << TextOf(children[i]) << "\" " << Describe(a) << " and \"" << TextOf(children[j]) << "\" "
+                << Describe(b) << " overlap";
+        }
     }
 }
 
@@ -276,6 +318,7 @@ TEST_P(ScaledLayout, SettingsWindowIsTheLayoutScaledWithEveryTextOnOneLine)
     EXPECT_EQ(r.bottom - r.top, Scaled(kSettingsSize.cy, dpi));
     const FontReport& report = Fonts(settings);
     ExpectControlsAt(settings, report, kSettingsControls, std::size(kSettingsControls), dpi);
+    ExpectInsideAndApart(settings, report);
     ExpectIconsFor(report, dpi);
 }
 

@@ -14,10 +14,10 @@ namespace {
 // The settings window's children in z-order, top first.
 enum SettingsChild : std::size_t {
     kPlaceholder, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel,
-    kHotKeyLabel, kHotKeyBox, kHotKeyNote,
+    kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote, kOtherSettings,
 };
-// The window's outer height: 157, and 40 more for the hot-key row below.
-constexpr int kSettingsHeight = 197;
+// The window's outer height: 157, and 84 more for the group of other settings below.
+constexpr int kSettingsHeight = 241;
 
 // Green background of the collapsed main window, clear of the button and the check boxes.
 bool RightClickMainBackground(HWND main)
@@ -122,7 +122,7 @@ protected:
         settings_ = OpenSettingsFromPopup(*app_);
         ASSERT_TRUE(settings_) << "the settings window did not appear";
         ASSERT_TRUE(WaitUntil([&] { return !IsWindowEnabled(app_->Main()); }));
-        ASSERT_EQ(ChildrenOf(settings_).size(), 9u);
+        ASSERT_EQ(ChildrenOf(settings_).size(), kOtherSettings + 1);
     }
 
     HWND Child(SettingsChild which) const
@@ -281,9 +281,11 @@ TEST_F(SettingsWindowTest, ControlsMatchTheLayout)
         {"Button", "浏览...", {320, 15, 320 + 64, 15 + 32}, true, true},
         {"Edit", nullptr, {61, 16, 61 + 259, 16 + 32}, true, false},
         {"ClipToTextLabel", "选择路径", {8, 16, 8 + 56, 16 + 32}, true, true},
-        {"ClipToTextLabel", "快捷键", {8, 124, 8 + 56, 124 + 24}, true, true},
-        {"msctls_hotkey32", nullptr, {61, 124, 61 + 160, 124 + 24}, true, true},
-        {"ClipToTextLabel", "", {232, 124, 232 + 152, 124 + 24}, true, true},
+        {"ClipToTextLabel", "快捷键", {16, 158, 16 + 45, 158 + 24}, true, true},
+        {"msctls_hotkey32", nullptr, {61, 158, 61 + 160, 158 + 24}, true, true},
+        {"ClipToTextLabel", "", {232, 158, 232 + 144, 158 + 24}, true, true},
+        {"ClipToTextLabel", "这些设置和文件夹一起，点“保存设置”时保存。", {16, 134, 16 + 360, 134 + 16}, true, true},
+        {"Button", "其他设置", {8, 118, 8 + 376, 118 + 80}, true, true},
     };
     const std::vector<HWND> children = ChildrenOf(settings_);
     ASSERT_EQ(children.size(), std::size(expected));
@@ -309,6 +311,8 @@ TEST_F(SettingsWindowTest, ControlsMatchTheLayout)
         // A plain push button: no default button that Enter could click.
         EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);
     }
+    EXPECT_EQ(StyleOf(Child(kOtherSettings)) & BS_TYPEMASK, BS_GROUPBOX);
+    EXPECT_FALSE(StyleOf(Child(kOtherSettings)) & WS_TABSTOP);
     const HWND box = Child(kFolderBox);
     EXPECT_TRUE(StyleOf(box) & WS_DISABLED);
     EXPECT_TRUE(StyleOf(box) & ES_AUTOHSCROLL);
@@ -357,6 +361,27 @@ TEST_F(SettingsWindowTest, ChangingOnlyTheHotKeyKeepsTheFolder)
 }
 
 // --- keyboard -------------------------------------------------------------
+
+// Enter in a field keeps the window as 保存设置 does: the hot key typed and
+// the folder shown.
+TEST_F(SettingsWindowTest, EnterInTheHotKeyBoxKeepsWhatTheWindowShows)
+{
+    const std::string kept = "C:\\e2e\\settings_enter\\kept";
+    StartProgram("settings_enter", NewSetDat(kept));
+    MakeFolder(kept);
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    const HWND box = Child(kHotKeyBox);
+    ClickWindowCentre(box);
+    ASSERT_TRUE(WaitForFocusOn(box));
+    PressCombination(MOD_CONTROL | MOD_ALT, 'J');
+    ASSERT_TRUE(WaitUntil([&] {
+        return SendMessageA(box, HKM_GETHOTKEY, 0, 0) == MAKEWORD('J', HOTKEYF_CONTROL | HOTKEYF_ALT);
+    })) << "the box did not take the combination";
+    ASSERT_TRUE(app_->Save(NewSetDat(kept) + "HotKey=Ctrl+Alt+J\r\n", [&] {
+        PressKey(VK_RETURN);
+        return WaitUntilSettingsClosed();
+    })) << "Enter in the box did not keep the settings and close the window";
+}
 
 TEST_F(SettingsWindowTest, TabMovesBetweenTheButtonsAndEnterClicksNothing)
 {
