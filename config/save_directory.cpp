@@ -43,11 +43,65 @@ Text LoadSaveDirectory(const Text& folder)
     return value.empty() ? DesktopDirectory() : value;
 }
 
+namespace {
+
+HANDLE Open(const Text& path, DWORD access, DWORD share, DWORD disposition)
+{
+    return CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Closes `file` where it is open and gives back `ok`, keeping the error of
+// the step that failed.
+bool Close(HANDLE file, bool ok)
+{
+    const DWORD error = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    SetLastError(error);
+    return ok;
+}
+
+// `path`'s bytes into a new file `copy`, empty where there is no file at
+// `path`. Opened as for the rename that is to replace it: a Set.dat that
+// another program holds open without letting it be replaced fails here, for
+// that cause.
+bool CopyFileBytes(const Text& path, const Text& copy)
+{
+    const HANDLE from = Open(path, GENERIC_READ | DELETE, FILE_SHARE_READ, OPEN_EXISTING);
+    if (from == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    const HANDLE to = Open(copy, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    bool copied = to != INVALID_HANDLE_VALUE;
+    char piece[1024];
+    DWORD got = from != INVALID_HANDLE_VALUE, put = 0;
+    while (copied && got)
+        copied = ReadFile(from, piece, sizeof piece, &got, nullptr) && WriteFile(to, piece, got, &put, nullptr) &&
+                 put == got;
+    Close(from, true);
+    return Close(to, copied);
+}
+
+}  // namespace
+
+SettingWrite StoreSettings(std::initializer_list<Setting> settings, const Text& folder)
+{
+    const Text path = SettingsFilePath(folder);
+    const Text copy = path + ".tmp";
+    bool stored = CopyFileBytes(path, copy);
+    for (const Setting& s : settings)
+        stored = stored && WritePrivateProfileStringA(kSettingsSection, s.key, s.value, copy.c_str());
+    // Flushed before the rename, so that after a power loss the name never
+    // points at a partial file.
+    const HANDLE file = stored ? Open(copy, GENERIC_WRITE, 0, OPEN_EXISTING) : INVALID_HANDLE_VALUE;
+    if (Close(file, file != INVALID_HANDLE_VALUE && FlushFileBuffers(file)) &&
+        MoveFileExA(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {};
+    const DWORD error = GetLastError();
+    DeleteFileA(copy.c_str());
+    return {false, error};
+}
+
 SettingWrite StoreSetting(const char* key, const Text& value, const Text& folder)
 {
-    if (WritePrivateProfileStringA(kSettingsSection, key, value.c_str(), SettingsFilePath(folder).c_str()))
-        return {};
-    return {false, GetLastError()};
+    return StoreSettings({{key, value.c_str()}}, folder);
 }
 
 SettingWrite StoreSaveDirectory(const Text& value, const Text& folder) { return StoreSetting(kKey, value, folder); }
