@@ -13,14 +13,21 @@ constexpr DWORD kValueBufferSize = 10240;
 
 Text SettingsFilePath(const Text& folder) { return folder + "\\Set.dat"; }
 
-Text ProgramFilePath()
+std::wstring ProgramFilePath(bool quoted)
 {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return Text(path, length);
+    wchar_t path[MAX_PATH + 2] = {L'"'};
+    const DWORD length = GetModuleFileNameW(nullptr, path + 1, MAX_PATH);
+    path[length + 1] = L'"';
+    return quoted ? std::wstring(path, length + 2) : std::wstring(path + 1, length);
 }
 
-Text RunDirectory() { return FolderOfFile(ProgramFilePath()); }
+Text RunDirectory()
+{
+    // In the code page, as the ANSI functions that read Set.dat take it.
+    char path[MAX_PATH * 3] = {};
+    WideCharToMultiByte(CP_ACP, 0, ProgramFilePath().c_str(), -1, path, sizeof path, nullptr, nullptr);
+    return FolderOfFile(path);
+}
 
 Text DesktopDirectory()
 {

@@ -7,8 +7,9 @@
 
 #include "platform/text.h"
 
-// The program file's full path.
-Text ProgramFilePath();
+// The program file's full path, whatever characters its folder's name
+// holds; in quotes where `quoted`, as a command that starts it needs them.
+std::wstring ProgramFilePath(bool quoted = false);
 
 // The folder of the program file, never ending with a backslash ("C:" for a
 // program in the root of drive C).
