@@ -9,6 +9,8 @@
 namespace {
 const char kKey[] = "HH";
 constexpr DWORD kValueBufferSize = 10240;
+constexpr int kReplaceTries = 5;
+constexpr DWORD kPauseBetweenTriesMs = 20;
 }  // namespace
 
 Text SettingsFilePath(const Text& folder) { return folder + "\\Set.dat"; }
@@ -86,6 +88,17 @@ bool CopyFileBytes(const Text& path, const Text& copy)
     return Close(to, copied);
 }
 
+// Another program reading Set.dat just then (a sync client, a virus
+// scanner) keeps it from being replaced for a moment.
+bool Replace(const Text& copy, const Text& path)
+{
+    for (int tries = 1;; ++tries) {
+        if (MoveFileExA(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        if (tries == kReplaceTries || GetLastError() != ERROR_ACCESS_DENIED) return false;
+        Sleep(kPauseBetweenTriesMs);
+    }
+}
+
 }  // namespace
 
 SettingWrite StoreSettings(std::initializer_list<Setting> settings, const Text& folder)
@@ -98,9 +111,7 @@ SettingWrite StoreSettings(std::initializer_list<Setting> settings, const Text& 
     // Flushed before the rename, so that after a power loss the name never
     // points at a partial file.
     const HANDLE file = stored ? Open(copy, GENERIC_WRITE, 0, OPEN_EXISTING) : INVALID_HANDLE_VALUE;
-    if (Close(file, file != INVALID_HANDLE_VALUE && FlushFileBuffers(file)) &&
-        MoveFileExA(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return {};
+    if (Close(file, file != INVALID_HANDLE_VALUE && FlushFileBuffers(file)) && Replace(copy, path)) return {};
     const DWORD error = GetLastError();
     DeleteFileA(copy.c_str());
     return {false, error};

@@ -2,10 +2,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 #include "config/save_directory.h"
@@ -151,6 +153,51 @@ INSTANTIATE_TEST_SUITE_P(
         // Longer than the pieces it is copied in.
         KeepCase{"LargeFile", "[Set]\r\nHH=D:\\x\r\n" + Notes(300), "WindowLeft", "7"}),
     [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+
+// Another program reading Set.dat while the window is dragged again and
+// again (a sync client, an editor) finds the old file or the new one, never
+// one cut short.
+TEST_F(SetDatTest, AReaderNeverFindsItCutShort)
+{
+    const std::string notes = Notes(200);
+    Write("[Set]\r\nHH=D:\\x\r\nWindowLeft=1\r\n" + notes);
+    constexpr int kStores = 30;
+    std::atomic<int> begun{0};
+    int stored = 0;
+    std::thread storing([&] {
+        for (int i = 1; i <= kStores; ++i) {
+            begun = i;
+            stored += StoreSetting("WindowLeft", i % 2 ? "1234567" : "1", folder_).stored;
+        }
+    });
+    // A few reads as each store begins, as programs that poll would now and then.
+    int reads = 0, cut = 0;
+    for (int seen = 0; seen < kStores; std::this_thread::yield()) {
+        if (begun == seen) continue;
+        seen = begun;
+        for (int look = 0; look < 3; ++look) {
+            const HANDLE file = CreateFileA(SetDat().c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr);
+            if (file == INVALID_HANDLE_VALUE) continue;
+            std::string bytes;
+            char piece[65536];
+            DWORD got = 0;
+            while (ReadFile(file, piece, sizeof piece, &got, nullptr) && got > 0) bytes.append(piece, got);
+            CloseHandle(file);
+            ++reads;
+            cut += bytes.size() < notes.size() || bytes.compare(bytes.size() - notes.size(), notes.size(), notes) != 0;
+        }
+    }
+    storing.join();
+    EXPECT_EQ(cut, 0) << "of " << reads << " reads";
+    EXPECT_GT(reads, 0);
+    EXPECT_GT(stored, 0);
+    const std::string last = Read();
+    EXPECT_TRUE(last == "[Set]\r\nHH=D:\\x\r\nWindowLeft=1\r\n" + notes ||
+                last == "[Set]\r\nHH=D:\\x\r\nWindowLeft=1234567\r\n" + notes)
+        << last.substr(0, 64);
+}
 
 // A Set.dat that cannot be replaced keeps its bytes, and no copy is left.
 enum class Obstacle { HeldOpen, HeldOpenReadsShared, IsAFolder, FullDrive };
