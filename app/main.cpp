@@ -31,8 +31,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LoadDllsFromSystemFolderOnly();
     // A second start of this program file calls the running one forward;
     // where none answers (it is ending just now), this one runs.
-    const Text program = ProgramFilePath();
-    if (!ClaimProgramFile(program) && CallRunningProgramForward(kProgramWindowClass, program)) return 0;
+    const std::wstring program = ProgramFilePath();
+    if (!ClaimProgramFile(program.c_str()) && CallRunningProgramForward(kProgramWindowClass, program.c_str())) return 0;
     EnterProgramFolder();
     InitWindowFrame(instance);
 

@@ -9,18 +9,27 @@
 namespace {
 const char kKey[] = "HH";
 constexpr DWORD kValueBufferSize = 10240;
+constexpr int kReplaceTries = 5;
+constexpr DWORD kPauseBetweenTriesMs = 20;
 }  // namespace
 
 Text SettingsFilePath(const Text& folder) { return folder + "\\Set.dat"; }
 
-Text ProgramFilePath()
+std::wstring ProgramFilePath(bool quoted)
 {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return Text(path, length);
+    wchar_t path[MAX_PATH + 2] = {L'"'};
+    const DWORD length = GetModuleFileNameW(nullptr, path + 1, MAX_PATH);
+    path[length + 1] = L'"';
+    return quoted ? std::wstring(path, length + 2) : std::wstring(path + 1, length);
 }
 
-Text RunDirectory() { return FolderOfFile(ProgramFilePath()); }
+Text RunDirectory()
+{
+    // In the code page, as the ANSI functions that read Set.dat take it.
+    char path[MAX_PATH * 3] = {};
+    WideCharToMultiByte(CP_ACP, 0, ProgramFilePath().c_str(), -1, path, sizeof path, nullptr, nullptr);
+    return FolderOfFile(path);
+}
 
 Text DesktopDirectory()
 {
@@ -43,11 +52,74 @@ Text LoadSaveDirectory(const Text& folder)
     return value.empty() ? DesktopDirectory() : value;
 }
 
+namespace {
+
+HANDLE Open(const Text& path, DWORD access, DWORD share, DWORD disposition)
+{
+    return CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Closes `file` where it is open and gives back `ok`, keeping the error of
+// the step that failed.
+bool Close(HANDLE file, bool ok)
+{
+    const DWORD error = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    SetLastError(error);
+    return ok;
+}
+
+// `path`'s bytes into a new file `copy`, empty where there is no file at
+// `path`. Opened as for the rename that is to replace it: a Set.dat that
+// another program holds open without letting it be replaced fails here, for
+// that cause.
+bool CopyFileBytes(const Text& path, const Text& copy)
+{
+    const HANDLE from = Open(path, GENERIC_READ | DELETE, FILE_SHARE_READ, OPEN_EXISTING);
+    if (from == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    const HANDLE to = Open(copy, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    bool copied = to != INVALID_HANDLE_VALUE;
+    char piece[1024];
+    DWORD got = from != INVALID_HANDLE_VALUE, put = 0;
+    while (copied && got)
+        copied = ReadFile(from, piece, sizeof piece, &got, nullptr) && WriteFile(to, piece, got, &put, nullptr) &&
+                 put == got;
+    Close(from, true);
+    return Close(to, copied);
+}
+
+// Another program reading Set.dat just then (a sync client, a virus
+// scanner) keeps it from being replaced for a moment.
+bool Replace(const Text& copy, const Text& path)
+{
+    for (int tries = 1;; ++tries) {
+        if (MoveFileExA(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        if (tries == kReplaceTries || GetLastError() != ERROR_ACCESS_DENIED) return false;
+        Sleep(kPauseBetweenTriesMs);
+    }
+}
+
+}  // namespace
+
+SettingWrite StoreSettings(std::initializer_list<Setting> settings, const Text& folder)
+{
+    const Text path = SettingsFilePath(folder);
+    const Text copy = path + ".tmp";
+    bool stored = CopyFileBytes(path, copy);
+    for (const Setting& s : settings)
+        stored = stored && WritePrivateProfileStringA(kSettingsSection, s.key, s.value, copy.c_str());
+    // Flushed before the rename, so that after a power loss the name never
+    // points at a partial file.
+    const HANDLE file = stored ? Open(copy, GENERIC_WRITE, 0, OPEN_EXISTING) : INVALID_HANDLE_VALUE;
+    if (Close(file, file != INVALID_HANDLE_VALUE && FlushFileBuffers(file)) && Replace(copy, path)) return {};
+    const DWORD error = GetLastError();
+    DeleteFileA(copy.c_str());
+    return {false, error};
+}
+
 SettingWrite StoreSetting(const char* key, const Text& value, const Text& folder)
 {
-    if (WritePrivateProfileStringA(kSettingsSection, key, value.c_str(), SettingsFilePath(folder).c_str()))
-        return {};
-    return {false, GetLastError()};
+    return StoreSettings({{key, value.c_str()}}, folder);
 }
 
 SettingWrite StoreSaveDirectory(const Text& value, const Text& folder) { return StoreSetting(kKey, value, folder); }

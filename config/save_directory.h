@@ -3,10 +3,13 @@
 // a profile file in the program folder.
 #include <windows.h>
 
+#include <initializer_list>
+
 #include "platform/text.h"
 
-// The program file's full path.
-Text ProgramFilePath();
+// The program file's full path, whatever characters its folder's name
+// holds; in quotes where `quoted`, as a command that starts it needs them.
+std::wstring ProgramFilePath(bool quoted = false);
 
 // The folder of the program file, never ending with a backslash ("C:" for a
 // program in the root of drive C).
@@ -26,8 +29,19 @@ struct SettingWrite {
     DWORD error = 0;
 };
 
-// Writes key=value into section Set of Set.dat in `folder`, creating the
-// file where there is none; every other line stays as it is.
+// A key of section Set and the value it is to hold.
+struct Setting {
+    const char* key;
+    const char* value;
+};
+
+// Writes each key=value into section Set of Set.dat in `folder`, creating the
+// file where there is none; every other line stays as it is. Set.dat is never
+// written in place, where a crash could cut it short: its bytes are copied
+// to Set.dat.tmp beside it, the keys written there, and the copy, flushed to
+// the disk, takes Set.dat's place in one rename. Where a step fails, Set.dat
+// keeps its bytes and the copy is removed.
+SettingWrite StoreSettings(std::initializer_list<Setting> settings, const Text& folder);
 SettingWrite StoreSetting(const char* key, const Text& value, const Text& folder);
 
 // A setting that is on or off, key `key` of section Set: on exactly when

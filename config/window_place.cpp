@@ -49,9 +49,8 @@ std::optional<POINT> LoadWindowPlace(const Text& folder)
 
 SettingWrite StoreWindowPlace(POINT topLeft, const Text& folder)
 {
-    const SettingWrite left = StoreSetting(kLeftKey, NumberText(topLeft.x), folder);
-    if (!left.stored) return left;
-    return StoreSetting(kTopKey, NumberText(topLeft.y), folder);
+    // Both in one replacement of Set.dat: a place is never half kept.
+    return StoreSettings({{kLeftKey, NumberText(topLeft.x).c_str()}, {kTopKey, NumberText(topLeft.y).c_str()}}, folder);
 }
 
 std::optional<int> LoadOpacity(const Text& folder)

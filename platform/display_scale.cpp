@@ -8,6 +8,8 @@ namespace {
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using GetDpiForSystemFunction = UINT(WINAPI*)();
 using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
+using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 
 HMODULE User32() { return GetModuleHandleA("USER32.DLL"); }
 
@@ -29,6 +31,13 @@ UINT WindowDpi(HWND window)
     if (const auto forWindow = FunctionOf<GetDpiForWindowFunction>(User32(), "GetDpiForWindow"))
         if (const UINT dpi = forWindow(window)) return dpi;
     return SystemDpi();
+}
+
+UINT MonitorDpi(HMONITOR monitor)
+{
+    UINT x = 0, y = 0;
+    const auto forMonitor = FunctionOf<GetDpiForMonitorFunction>(LoadSystemLibrary("shcore.dll"), "GetDpiForMonitor");
+    return forMonitor && forMonitor(monitor, kEffectiveDpi, &x, &y) == S_OK && x ? x : SystemDpi();
 }
 
 int SystemMetricForDpi(int index, UINT dpi)

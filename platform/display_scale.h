@@ -14,6 +14,10 @@ int ScaledForDpi(int value, UINT dpi);
 // cannot tell).
 UINT WindowDpi(HWND window);
 
+// The DPI of `monitor` (the system DPI where the system cannot tell, as
+// before Windows 8.1, where every monitor has it).
+UINT MonitorDpi(HMONITOR monitor);
+
 // The DPI windows are created at before they know their monitor.
 UINT SystemDpi();
 

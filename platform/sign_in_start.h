@@ -4,17 +4,15 @@
 // apps (Task Manager, Settings) keeps for it under StartupApproved\Run.
 #include <windows.h>
 
-#include "platform/text.h"
-
-constexpr char kRunKeyPath[] = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+#include <string>
 
 // Whether the value `name` exists, holds exactly `command` (letter case
 // aside, as Windows compares paths) and is not switched off in Windows' list.
-bool StartsAtSignIn(const char* name, const Text& command);
+bool StartsAtSignIn(const wchar_t* name, const std::wstring& command);
 
 // Writes the value and switches it on in Windows' list where that had it
 // off; 0, or the system's error of what failed.
-LSTATUS StartAtSignIn(const char* name, const Text& command);
+LSTATUS StartAtSignIn(const wchar_t* name, const std::wstring& command);
 
 // Removes the value and its switch; 0 also where there was none.
-LSTATUS StopStartingAtSignIn(const char* name);
+LSTATUS StopStartingAtSignIn(const wchar_t* name);

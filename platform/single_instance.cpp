@@ -7,33 +7,20 @@ namespace {
 constexpr int kLookTries = 100;
 constexpr DWORD kPauseBetweenLooksMs = 50;
 
-// The path in one letter case, hashed: a mutex name holds no backslash and
-// is at most MAX_PATH long, and Windows takes C:\A and c:\a for one file.
-Text ClaimName(const Text& path)
-{
-    Text upper = path;
-    CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
-    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
-    for (unsigned char c : upper) hash = (hash ^ c) * 1099511628211ULL;
-    Text name = "Local\\ClipToText-";
-    for (int shift = 60; shift >= 0; shift -= 4) name += "0123456789abcdef"[(hash >> shift) & 0xF];
-    return name;
-}
-
-Text ProgramFileOf(DWORD pid)
+bool IsProgramFile(DWORD pid, const wchar_t* path)
 {
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!process) return Text();
-    char path[MAX_PATH] = {};
+    if (!process) return false;
+    wchar_t name[MAX_PATH] = {};
     DWORD length = MAX_PATH;
-    const bool named = QueryFullProcessImageNameA(process, 0, path, &length) != 0;
+    const bool same = QueryFullProcessImageNameW(process, 0, name, &length) && lstrcmpiW(name, path) == 0;
     CloseHandle(process);
-    return named ? Text(path, length) : Text();
+    return same;
 }
 
 struct Search {
     const char* windowClass;
-    const Text* path;
+    const wchar_t* path;
     HWND found;
 };
 
@@ -45,7 +32,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM searchPointer)
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     if (lstrcmpA(className, search.windowClass) != 0 || GetWindow(window, GW_OWNER) ||
-        pid == GetCurrentProcessId() || lstrcmpiA(ProgramFileOf(pid).c_str(), search.path->c_str()) != 0)
+        pid == GetCurrentProcessId() || !IsProgramFile(pid, search.path))
         return TRUE;
     search.found = window;
     return FALSE;
@@ -53,7 +40,21 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM searchPointer)
 
 }  // namespace
 
-bool ClaimProgramFile(const Text& path)
+Text ClaimName(const wchar_t* path)
+{
+    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a, a UTF-16 unit at a time
+    for (; *path; ++path) {
+        wchar_t unit = *path;
+        CharUpperBuffW(&unit, 1);
+        hash = (hash ^ unit) * 1099511628211ULL;
+    }
+    char name[40];
+    wsprintfA(name, "Local\\ClipToText-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
+              static_cast<unsigned long>(hash));
+    return name;
+}
+
+bool ClaimProgramFile(const wchar_t* path)
 {
     // Kept open to the end of the process: the system closes it then.
     const HANDLE claim = CreateMutexA(nullptr, FALSE, ClaimName(path).c_str());
@@ -62,9 +63,9 @@ bool ClaimProgramFile(const Text& path)
     return GetLastError() != ERROR_ALREADY_EXISTS;
 }
 
-bool CallRunningProgramForward(const char* windowClass, const Text& path)
+bool CallRunningProgramForward(const char* windowClass, const wchar_t* path)
 {
-    Search search{windowClass, &path, nullptr};
+    Search search{windowClass, path, nullptr};
     for (int look = 0; look < kLookTries && !search.found; ++look) {
         if (look > 0) Sleep(kPauseBetweenLooksMs);
         EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/display_scale.h"
 #include "platform/system_library.h"
 
 namespace {
@@ -51,18 +52,29 @@ POINT WindowTopLeft(HWND window)
     return {r.left, r.top};
 }
 
+std::optional<POINT> FitOntoMonitor(POINT topLeft, SIZE size, UINT sizeDpi, const MONITORINFO* monitor,
+                                    UINT monitorDpi)
+{
+    if (!monitor) return std::nullopt;
+    const RECT& work = monitor->rcWork;
+    const LONG width = MulDiv(size.cx, static_cast<int>(monitorDpi), static_cast<int>(sizeDpi));
+    const LONG height = MulDiv(size.cy, static_cast<int>(monitorDpi), static_cast<int>(sizeDpi));
+    return POINT{std::max(work.left, std::min(topLeft.x, work.right - width)),
+                 std::max(work.top, std::min(topLeft.y, work.bottom - height))};
+}
+
 bool MoveWindowOntoMonitor(HWND window, POINT topLeft)
 {
     const HMONITOR monitor = MonitorFromPoint(topLeft, MONITOR_DEFAULTTONULL);
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    if (!monitor || !GetMonitorInfoA(monitor, &info)) return false;
     RECT r{};
     GetWindowRect(window, &r);
-    const RECT& m = info.rcMonitor;
-    const LONG x = std::max(m.left, std::min(topLeft.x, m.right - (r.right - r.left)));
-    const LONG y = std::max(m.top, std::min(topLeft.y, m.bottom - (r.bottom - r.top)));
-    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::optional<POINT> place =
+        FitOntoMonitor(topLeft, {r.right - r.left, r.bottom - r.top}, WindowDpi(window),
+                       monitor && GetMonitorInfoA(monitor, &info) ? &info : nullptr, MonitorDpi(monitor));
+    if (!place) return false;
+    SetWindowPos(window, nullptr, place->x, place->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return true;
 }
 

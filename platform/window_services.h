@@ -2,6 +2,8 @@
 // Thin services over windows and controls that the handlers share.
 #include <windows.h>
 
+#include <optional>
+
 #include "platform/text.h"
 
 constexpr int kAlphaOmitted = -1;
@@ -22,10 +24,17 @@ void SetWindowTopmost(HWND window);
 // The window's top-left corner on the screen.
 POINT WindowTopLeft(HWND window);
 
-// Moves the window's top-left corner to `topLeft` where that point lies on a
-// monitor, and in from that monitor's edges as far as the window would stick
-// out past them; false, and the window left where it is, where the point
-// lies on none (a monitor since removed, a smaller screen).
+// Where a window whose top-left corner was kept at `topLeft` goes on
+// `monitor`, the monitor that holds that point: moved in from the edges of
+// its work area (the screen less the taskbar) as far as it would stick out
+// past them at the monitor's `monitorDpi`, `size` being its size at
+// `sizeDpi`; never above or left of the work area. Nothing where no monitor
+// holds the point (`monitor` null: a monitor since removed, a smaller screen).
+std::optional<POINT> FitOntoMonitor(POINT topLeft, SIZE size, UINT sizeDpi, const MONITORINFO* monitor,
+                                    UINT monitorDpi);
+
+// Moves the window's top-left corner where FitOntoMonitor puts it; false,
+// and the window left where it is, where the point lies on no monitor.
 bool MoveWindowOntoMonitor(HWND window, POINT topLeft);
 
 // A check box is checked exactly when it answers BM_GETCHECK with BST_CHECKED.

@@ -59,8 +59,10 @@ constexpr DWORD kCheckBoxStyle = WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE | B
 constexpr RECT kSavingEveryCopyMark{139, 18, 147, 26};
 constexpr COLORREF kMarkColor = RGB(255, 255, 255);
 
-// The value of the current user's Run key that starts the program at sign-in.
-constexpr char kSignInValue[] = "ClipToText";
+// The value of the current user's Run key that starts the program at sign-in,
+// and its full name as the user is told it.
+constexpr wchar_t kSignInValue[] = L"ClipToText";
+constexpr char kSignInEntry[] = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\ClipToText";
 
 HeardCopies g_heardCopies;
 // The catching of copies in force while every copy is saved; 0 while not.
@@ -233,22 +235,22 @@ void OnMoved(ProgramWindow& w)
     KeepQuietly(w, StoreWindowPlace(place));
 }
 
-Text SignInCommand() { return "\"" + ProgramFilePath() + "\""; }
 
 // The registry is read as the popup opens, so that the mark shows what
 // Windows will do, also after a change in Windows' own list.
 void OnBackgroundRightButton(ProgramWindow& w)
 {
-    CheckMenuEntry(w, kStartAtSignInItem, StartsAtSignIn(kSignInValue, SignInCommand()));
+    CheckMenuEntry(w, kStartAtSignInItem, StartsAtSignIn(kSignInValue, ProgramFilePath(true)));
     ShowPopupMenu(w, kSettingsMenu);
 }
 
 void OnStartAtSignIn(ProgramWindow& w)
 {
-    const bool starting = !StartsAtSignIn(kSignInValue, SignInCommand());
-    const LSTATUS status = starting ? StartAtSignIn(kSignInValue, SignInCommand()) : StopStartingAtSignIn(kSignInValue);
+    const bool starting = !StartsAtSignIn(kSignInValue, ProgramFilePath(true));
+    const LSTATUS status =
+        starting ? StartAtSignIn(kSignInValue, ProgramFilePath(true)) : StopStartingAtSignIn(kSignInValue);
     if (status != ERROR_SUCCESS)
-        TellSignInStartNotChanged(w.hwnd, Text(kRunKeyPath) + "\\" + kSignInValue, starting, static_cast<DWORD>(status));
+        TellSignInStartNotChanged(w.hwnd, kSignInEntry, starting, static_cast<DWORD>(status));
 }
 
 void OnParameterSettings(ProgramWindow&) { RunModalWindow(SettingsWindowLayout()); }

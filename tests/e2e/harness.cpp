@@ -176,6 +176,20 @@ std::string FreshProgramFolder(const std::string& name)
     return folder;
 }
 
+std::wstring FreshProgramFile(const std::wstring& name)
+{
+    const std::wstring folder = L"C:\\e2e\\" + name, exe = folder + L"\\ClipToText.exe";
+    CreateDirectoryW(L"C:\\e2e", nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    wchar_t own[MAX_PATH] = {};
+    std::wstring from(own, GetModuleFileNameW(nullptr, own, MAX_PATH));
+    from = from.substr(0, from.rfind(L'\\')) + L"\\ClipToText.exe";
+    // As above: a program started from here before may still hold its file.
+    if (!WaitUntil([&] { return CopyFileW(from.c_str(), exe.c_str(), FALSE) != 0; }, 10000))
+        throw std::runtime_error("cannot copy the program into a folder of a wide name");
+    return exe;
+}
+
 void CopyIntoFolder(const std::string& file, const std::string& folder, const std::string& name)
 {
     const std::string target = folder + "\\" + (name.empty() ? file.substr(file.find_last_of('\\') + 1) : name);
@@ -739,6 +753,17 @@ Process::Process(const std::string& exe, const std::string& arguments)
         throw std::runtime_error("cannot start " + exe + " (error " + std::to_string(GetLastError()) + ")");
 }
 
+Process::Process(const std::wstring& exe)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, L"C:\\", &startup,
+                        &info_))
+        throw std::runtime_error("cannot start a program of a wide path (error " + std::to_string(GetLastError()) +
+                                 ")");
+}
+
 Process::~Process()
 {
     if (Running()) {
@@ -807,6 +832,13 @@ std::vector<std::string> ModulesOf(DWORD pid)
 
 App::App(const std::string& folder, const std::string& exeName)
     : process_(folder + "\\" + exeName), watch_({folder, DesktopFolder()})
+{
+    WaitForMainWindow();
+}
+
+App::App(const std::wstring& exe) : process_(exe), watch_({DesktopFolder()}) { WaitForMainWindow(); }
+
+void App::WaitForMainWindow()
 {
     WaitForInputIdle(process_.Handle(), 10000);
     main_ = WaitForTopWindow(process_.Pid(), "ClipToTextWindow", nullptr, 10000);

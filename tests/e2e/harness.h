@@ -42,6 +42,10 @@ std::string OwnFolder();
 // from the folder of the test program), so Set.dat lies beside it.
 std::string FreshProgramFolder(const std::string& name);
 
+// A copy of the program in the folder C:\e2e\<name>, whose name may hold
+// characters the code page lacks: the program file's full path.
+std::wstring FreshProgramFile(const std::wstring& name);
+
 // Copies `file` into `folder`, as `name` or under its own name; throws when
 // it cannot.
 void CopyIntoFolder(const std::string& file, const std::string& folder, const std::string& name = "");
@@ -208,6 +212,7 @@ private:
 class Process {
 public:
     explicit Process(const std::string& exe, const std::string& arguments = "");  // throws when it cannot start
+    explicit Process(const std::wstring& exe);  // a path the code page may lack
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -254,6 +259,9 @@ class App {
 public:
     // Starts `folder`\ClipToText.exe and waits for its main window to be visible.
     explicit App(const std::string& folder, const std::string& exeName = "ClipToText.exe");
+    // Starts the program file `exe`, whose path the code page may lack; its
+    // saves are watched on the desktop only.
+    explicit App(const std::wstring& exe);
 
     HWND Main() const { return main_; }
     DWORD Pid() const { return process_.Pid(); }
@@ -304,6 +312,8 @@ public:
     bool WaitForMessageLoop(DWORD timeoutMs) const;
 
 private:
+    void WaitForMainWindow();
+
     e2e::Process process_;
     HWND main_ = nullptr;
     FolderWatch watch_;

@@ -17,7 +17,7 @@ constexpr DWORD kSlow = 10000;  // the machine is shared and Wine is slow
 constexpr std::size_t kBrowseButton = 3;
 
 // Under Wine 8 a shcore.dll beside the exe is loaded when shell32 comes in
-// and runs; uxtheme, version, msimg32 and the other DLLs the program brings
+// (or the program asks for a monitor's scale) and runs; uxtheme, version, msimg32 and the other DLLs the program brings
 // in through start-up and the folder dialog are taken from Wine's own even
 // when a file of that name lies beside it, so they would prove nothing here.
 TEST(PlantedDll, LeavesNoMarkThroughStartAndTheFolderDialog)
@@ -26,6 +26,8 @@ TEST(PlantedDll, LeavesNoMarkThroughStartAndTheFolderDialog)
     const std::string planted = folder + "\\shcore.dll";
     ASSERT_TRUE(CopyFileA((OwnFolder() + "\\planted_dll.dll").c_str(), planted.c_str(), FALSE));
     const std::string mark = planted + ".mark";
+    // A kept place: fitting it onto its monitor asks for the monitor's scale.
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Set.dat", "[Set]\r\nWindowLeft=100\r\nWindowTop=100\r\n"));
     {
         App app(folder);
         const HWND settings = app.OpenSettings(kSlow);

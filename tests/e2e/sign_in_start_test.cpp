@@ -57,8 +57,8 @@ protected:
         DeleteValues();
         // Spaces and Chinese in the folder: the path is quoted and kept in the code page.
         folder_ = FreshProgramFolder("开机 启动");
-        app_ = std::make_unique<App>(folder_);
     }
+    void Start() { app_ = std::make_unique<App>(folder_); }
     void TearDown() override
     {
         app_.reset();
@@ -103,6 +103,7 @@ protected:
 TEST_F(SignInStart, ChoosingTheItemWritesTheRunValueAndChoosingItAgainRemovesIt)
 {
     using Item = PopupPicture::Item;
+    Start();
     EXPECT_EQ(ItemShown(), Item::Unchecked);
     EXPECT_EQ(ReadValue(kRunKey), std::nullopt) << "written before the user asked";
 
@@ -128,6 +129,7 @@ TEST_F(SignInStart, TheMarkIsOffWhereWindowsWouldNotStartThisProgramAndChoosingI
         Bytes run;                     // the Run value before
         std::optional<Bytes> approved;  // the StartupApproved value before
     };
+    Start();
     const Bytes here = Command();
     const Case cases[] = {
         {"names a copy in another folder", Bytes("\"C:\\e2e\\elsewhere\\ClipToText.exe\"", 35) + Bytes(1, '\0'),
@@ -151,6 +153,31 @@ TEST_F(SignInStart, TheMarkIsOffWhereWindowsWouldNotStartThisProgramAndChoosingI
         EXPECT_EQ(ItemShown(), Item::Checked);
         DeleteValues();
     }
+}
+
+// A folder whose name code page 936 lacks: the value names it in full, where
+// the code page would leave question marks that name no program.
+TEST_F(SignInStart, TheRunValueNamesAFolderTheCodePageLacks)
+{
+    using Item = PopupPicture::Item;
+    const std::wstring exe = FreshProgramFile(L"\uAE40\uBBFC\uC900 \u00E9t\u00E9");
+    app_ = std::make_unique<App>(exe);
+    EXPECT_EQ(ItemShown(), Item::Unchecked);
+
+    ASSERT_NO_FATAL_FAILURE(Choose());
+    wchar_t value[1024] = {};
+    DWORD size = sizeof value, type = 0;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"ClipToText",
+                           RRF_RT_ANY | RRF_NOEXPAND, &type, value, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(value, size / sizeof(wchar_t)), L"\"" + exe + L"\"" + L'\0');
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(ItemShown(), Item::Checked);
+
+    ASSERT_NO_FATAL_FAILURE(Choose());
+    EXPECT_EQ(ReadValue(kRunKey), std::nullopt);
+    EXPECT_EQ(ItemShown(), Item::Unchecked);
+    EXPECT_TRUE(NoticesOf(app_->Pid()).empty()) << TextOf(NoticesOf(app_->Pid()).front());
 }
 
 }  // namespace

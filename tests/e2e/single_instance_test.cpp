@@ -19,19 +19,23 @@ std::size_t MainWindowsOf(DWORD pid) { return TopWindowsOf(pid, "ClipToTextWindo
 
 TEST(SingleInstance, ASecondStartOfTheSameFileBringsTheFirstForwardAndEndsWithZero)
 {
-    const std::string folder = FreshProgramFolder("single_same");
-    const App first(folder);
-    ForeignWindow foreign;
-    ASSERT_TRUE(foreign.ComeToFront());
-    ASSERT_TRUE(first.WaitForInputHandled(kSlow));
+    // The second folder's name has characters code page 936 lacks.
+    for (const wchar_t* name : {L"single_same", L"single_same_\uAE40\uBBFC"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        const std::wstring exe = FreshProgramFile(name);
+        const App first(exe);
+        ForeignWindow foreign;
+        ASSERT_TRUE(foreign.ComeToFront());
+        ASSERT_TRUE(first.WaitForInputHandled(kSlow));
 
-    Process second(folder + "\\ClipToText.exe");
-    EXPECT_EQ(second.WaitForExit(kSlow), std::optional<DWORD>(0));
-    EXPECT_EQ(MainWindowsOf(second.Pid()), 0u) << "the second start opened a window";
-    EXPECT_EQ(MainWindowsOf(first.Pid()), 1u);
-    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == first.Main(); }, kSlow))
-        << "the first program did not come forward";
-    EXPECT_TRUE(first.Answers());
+        Process second(exe);
+        EXPECT_EQ(second.WaitForExit(kSlow), std::optional<DWORD>(0));
+        EXPECT_EQ(MainWindowsOf(second.Pid()), 0u) << "the second start opened a window";
+        EXPECT_EQ(MainWindowsOf(first.Pid()), 1u);
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == first.Main(); }, kSlow))
+            << "the first program did not come forward";
+        EXPECT_TRUE(first.Answers());
+    }
 }
 
 // The running program comes forward as the user left it: the focus on the
@@ -61,6 +65,17 @@ TEST(SingleInstance, CopiesInOtherFoldersRunSideBySide)
 {
     const App one(FreshProgramFolder("single_one"));
     const App other(FreshProgramFolder("single_other"));
+    EXPECT_TRUE(one.Answers());
+    EXPECT_TRUE(other.Answers());
+    EXPECT_EQ(MainWindowsOf(one.Pid()), 1u);
+    EXPECT_EQ(MainWindowsOf(other.Pid()), 1u);
+}
+
+// Both folders are "C:\e2e\??" in code page 936.
+TEST(SingleInstance, CopiesInFoldersThatDifferInCharactersTheCodePageLacksRunSideBySide)
+{
+    const App one(FreshProgramFile(L"\uAE40\uBBFC"));
+    const App other(FreshProgramFile(L"\uC900\uC11C"));
     EXPECT_TRUE(one.Answers());
     EXPECT_TRUE(other.Answers());
     EXPECT_EQ(MainWindowsOf(one.Pid()), 1u);
