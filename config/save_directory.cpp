@@ -104,6 +104,12 @@ bool Replace(const Text& copy, const Text& path)
 SettingWrite StoreSettings(std::initializer_list<Setting> settings, const Text& folder)
 {
     const Text path = SettingsFilePath(folder);
+    // A Set.dat made read-only is left as it is, as Windows' rename over it
+    // would leave it; a platform that lets the rename through (Wine run as
+    // root) must not change it either.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return {false, ERROR_ACCESS_DENIED};
     const Text copy = path + ".tmp";
     bool stored = CopyFileBytes(path, copy);
     for (const Setting& s : settings)

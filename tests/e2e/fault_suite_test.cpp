@@ -478,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(FaultSuite, Targets, ::testing::ValuesIn(kTargetRows), 
 
 // Save folders (Set.dat beside the program) that are missing, are not
 // folders, cannot be written, or are blank.
-enum class Where { Nowhere, Out, Out2, Desktop, OutOrDesktop };
+enum class Where { Nowhere, Out, Out2, Desktop };
 struct FolderRow {
     friend void PrintTo(const FolderRow& row, std::ostream* out) { *out << row.label; }
     const char* label;
@@ -692,7 +692,8 @@ struct SettingsFileRow {
     Where afterStore;            // ...and a save goes there
 };
 const SettingsFileRow kSettingsFileRows[] = {
-    {"held open without sharing while the program starts", Bytes("<out>"), 0, 0, true, Where::OutOrDesktop, false,
+    // Unreadable at the start: no folder read, so the desktop, as without Set.dat.
+    {"held open without sharing while the program starts", Bytes("<out>"), 0, 0, true, Where::Desktop, false,
      Where::Nowhere},
     {"a folder named Set.dat, then 保存设置", std::nullopt, 0, kNotHeld, false, Where::Desktop, true, Where::Out2},
     {"value of 12000 bytes", "<out>\\" + Bytes(12000, 'v'), 0, kNotHeld, false, Where::Nowhere, false,
@@ -725,13 +726,8 @@ TEST_P(SettingsFile, SurvivesAndLosesNothing)
         return w == Where::Out ? out + "\\" : w == Where::Out2 ? out2 + "\\" : w == Where::Desktop ? desktop : "";
     };
     // Where a save under `name` went, checked against `expected`.
-    auto check = [&](const std::string& name, Where expected, std::string& note) {
-        const bool inOut = ReadFileBytes(out + "\\" + name + ".txt") == text;
-        const bool onDesktop = ReadFileBytes(desktop + name + ".txt") == text;
-        if (expected == Where::OutOrDesktop) {
-            EXPECT_TRUE(inOut || onDesktop) << name << " went nowhere";
-            note += inOut ? "Wine still read Set.dat. " : "Set.dat unreadable: desktop used. ";
-        } else if (expected != Where::Nowhere) {
+    auto check = [&](const std::string& name, Where expected) {
+        if (expected != Where::Nowhere) {
             EXPECT_EQ(ReadFileBytes(folderOf(expected) + name + ".txt"), text) << name << " is not where it belongs";
         }
     };
@@ -743,12 +739,10 @@ TEST_P(SettingsFile, SurvivesAndLosesNothing)
     } else {
         ASSERT_TRUE(CreateDirectoryA(settingsFile.c_str(), nullptr));
     }
-    if (c.attributes) SetFileAttributesA(settingsFile.c_str(), c.attributes);
-    // Wine running as root may write a read-only file all the same.
-    const HANDLE probe = CreateFileA(settingsFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, 0, nullptr);
-    const bool writable = probe != INVALID_HANDLE_VALUE;
-    if (writable) CloseHandle(probe);
+    if (c.attributes) {
+        ASSERT_TRUE(SetFileAttributesA(settingsFile.c_str(), c.attributes));
+        ASSERT_EQ(GetFileAttributesA(settingsFile.c_str()) & c.attributes, c.attributes) << "the attribute did not hold";
+    }
     const std::optional<Bytes> settingsBefore = ReadFileBytes(settingsFile);
     // From before the start, over both saves and the storing in between.
     FolderWatch watch({session->Folder(), desktop});
@@ -766,11 +760,11 @@ TEST_P(SettingsFile, SurvivesAndLosesNothing)
     }
     std::string note;
     EXPECT_TRUE(app.SaveTyped("start", text)) << "the input box did not come and go";
-    check("start", c.atStart, note);
+    check("start", c.atStart);
     if (c.store) {
         EXPECT_TRUE(StoreFolderThroughSettings(app, out2)) << "the settings window did not close";
         // A Set.dat that cannot take the folder is told, naming the file.
-        const bool storeFails = !c.value || held != INVALID_HANDLE_VALUE || !writable;
+        const bool storeFails = !c.value || held != INVALID_HANDLE_VALUE || (c.attributes & FILE_ATTRIBUTE_READONLY);
         const HWND notice = WaitForNotice(app.Pid(), storeFails ? 15000 : 0);
         if (storeFails) {
             const std::string told = notice ? TextOf(notice) : "<no notice>";
@@ -781,17 +775,12 @@ TEST_P(SettingsFile, SurvivesAndLosesNothing)
             EXPECT_EQ(notice, nullptr) << TextOf(notice);
         }
         EXPECT_TRUE(app.SaveTyped("stored", text)) << "the input box did not come and go";
-        check("stored", c.afterStore, note);
+        check("stored", c.afterStore);
     }
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
 
     if (!c.value) {
         EXPECT_TRUE(IsFolder(settingsFile)) << "Set.dat is no longer a folder";
-    } else if (c.store && (c.attributes & FILE_ATTRIBUTE_READONLY) && writable) {
-        // Not the program's doing: the platform let the write through. Set.dat
-        // gets its old bytes back so that the watch does not count it.
-        note += "Wine let root write the read-only Set.dat. ";
-        EXPECT_TRUE(WriteFileBytes(settingsFile, settingsBefore.value_or(Bytes())));
     } else {
         EXPECT_EQ(ReadFileBytes(settingsFile), settingsBefore) << "Set.dat changed";
         if (c.store) note += "Set.dat kept its bytes. ";

@@ -200,7 +200,7 @@ TEST_F(SetDatTest, AReaderNeverFindsItCutShort)
 }
 
 // A Set.dat that cannot be replaced keeps its bytes, and no copy is left.
-enum class Obstacle { HeldOpen, HeldOpenReadsShared, IsAFolder, FullDrive };
+enum class Obstacle { HeldOpen, HeldOpenReadsShared, IsAFolder, FullDrive, ReadOnly };
 
 struct FailCase {
     const char* name;
@@ -257,6 +257,9 @@ TEST_P(SetDatNotStored, LeavesSetDatAsItWas)
     if (c.obstacle == Obstacle::FullDrive) {
         ASSERT_TRUE(FillDrive(folder));
     }
+    if (c.obstacle == Obstacle::ReadOnly) {
+        ASSERT_TRUE(SetFileAttributesA(setDat.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
 
     const SettingWrite write = StoreSetting("WindowLeft", "1234", folder.substr(0, folder.size() - 1));
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
@@ -272,6 +275,7 @@ TEST_P(SetDatNotStored, LeavesSetDatAsItWas)
         if (c.obstacle == Obstacle::FullDrive) left.erase(std::find(left.begin(), left.end(), "fill"));
         EXPECT_EQ(left, std::vector<std::string>{"Set.dat"});
     }
+    SetFileAttributesA(setDat.c_str(), FILE_ATTRIBUTE_NORMAL);
     test_files::Empty(folder);
     RemoveDirectoryA(folder.c_str());
 }
@@ -281,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailCase{"HeldOpen", Obstacle::HeldOpen, ERROR_SHARING_VIOLATION},
                     FailCase{"HeldOpenReadsShared", Obstacle::HeldOpenReadsShared, ERROR_SHARING_VIOLATION},
                     FailCase{"IsAFolder", Obstacle::IsAFolder, ERROR_ACCESS_DENIED},
-                    FailCase{"FullDrive", Obstacle::FullDrive, ERROR_DISK_FULL}),
+                    FailCase{"FullDrive", Obstacle::FullDrive, ERROR_DISK_FULL},
+                    FailCase{"ReadOnly", Obstacle::ReadOnly, ERROR_ACCESS_DENIED}),
     [](const testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
