@@ -27,9 +27,23 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         char text[256];
         const int length = GetWindowTextA(hwnd, text, sizeof text);
         const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
-        SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(0, 0, 0));
-        DrawTextA(dc, text, length, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        if (GetWindowLongPtrA(hwnd, GWL_STYLE) & kLabelFramesGroup) {
+            // The frame runs through the middle of the title, which covers it.
+            TEXTMETRICA metrics;
+            GetTextMetricsA(dc, &metrics);
+            RECT frame = r;
+            frame.top = metrics.tmHeight / 2;
+            DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+            r.left += metrics.tmAveCharWidth;
+            r.bottom = metrics.tmHeight;
+            SetBkMode(dc, OPAQUE);
+            DrawTextA(dc, text, length, &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+        } else {
+            SetBkMode(dc, TRANSPARENT);
+            DrawTextA(dc, text, length, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        }
         SelectObject(dc, oldFont);
         EndPaint(hwnd, &ps);
         return 0;

@@ -8,6 +8,7 @@
 #include "config/save_directory.h"
 #include "platform/folder_browser.h"
 #include "platform/hot_key.h"
+#include "platform/label.h"
 #include "platform/program_window.h"
 #include "platform/window_services.h"
 #include "ui/setting_notice.h"
@@ -119,7 +120,7 @@ constexpr ControlLayout kControls[] = {
      .left = 16, .top = kGroupTop + 16, .width = 360, .height = 16, .text = "这些设置和文件夹一起，点“保存设置”时保存。",
      .visible = true, .font = {}},
     // Last, so lowest in the z-order: the controls inside it are drawn over it.
-    {.id = kOtherSettings, .kind = ControlKind::PushButton, .className = "BUTTON", .style = BS_GROUPBOX,
+    {.id = kOtherSettings, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = kLabelFramesGroup,
      .exStyle = 0, .left = 8, .top = kGroupTop, .width = 376, .height = 80, .text = "其他设置", .visible = true,
      .font = {}},
 };

@@ -170,8 +170,9 @@ void ExpectInsideAndApart(HWND window, const FontReport& report)
     GetClientRect(window, &client);
     const std::vector<HWND> children = ChildrenOf(window);
     ASSERT_EQ(static_cast<int>(children.size()), report.controlCount);
+    // A label with the program's one label style (1) is a group's frame.
     const auto isGroup = [&](std::size_t i) {
-        return _stricmp(ClassOf(children[i]).c_str(), "Button") == 0 && (StyleOf(children[i]) & BS_TYPEMASK) == BS_GROUPBOX;
+        return ClassOf(children[i]) == "ClipToTextLabel" && (StyleOf(children[i]) & 0xFFFF) == 1;
     };
     // Where a control's ink may end: a label's text, else its whole width.
     const auto inkRight = [&](std::size_t i) {

@@ -285,7 +285,7 @@ TEST_F(SettingsWindowTest, ControlsMatchTheLayout)
         {"msctls_hotkey32", nullptr, {61, 158, 61 + 160, 158 + 24}, true, true},
         {"ClipToTextLabel", "", {232, 158, 232 + 144, 158 + 24}, true, true},
         {"ClipToTextLabel", "这些设置和文件夹一起，点“保存设置”时保存。", {16, 134, 16 + 360, 134 + 16}, true, true},
-        {"Button", "其他设置", {8, 118, 8 + 376, 118 + 80}, true, true},
+        {"ClipToTextLabel", "其他设置", {8, 118, 8 + 376, 118 + 80}, true, true},
     };
     const std::vector<HWND> children = ChildrenOf(settings_);
     ASSERT_EQ(children.size(), std::size(expected));
@@ -311,8 +311,7 @@ TEST_F(SettingsWindowTest, ControlsMatchTheLayout)
         // A plain push button: no default button that Enter could click.
         EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);
     }
-    EXPECT_EQ(StyleOf(Child(kOtherSettings)) & BS_TYPEMASK, BS_GROUPBOX);
-    EXPECT_FALSE(StyleOf(Child(kOtherSettings)) & WS_TABSTOP);
+    EXPECT_EQ(StyleOf(Child(kOtherSettings)) & 0xFFFF, 1) << "not a group's frame";
     const HWND box = Child(kFolderBox);
     EXPECT_TRUE(StyleOf(box) & WS_DISABLED);
     EXPECT_TRUE(StyleOf(box) & ES_AUTOHSCROLL);
