@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <atomic>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/copy_listening.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -113,5 +117,26 @@ INSTANTIATE_TEST_SUITE_P(
         HeardCase{"FailureKeepsTheLastSaved",
                   {{"a", kWritten, true}, {"b", CopySave::Refused, true}, {"a", kWritten, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- two threads saving at once ------------------------------------------------
+
+// A thread's probe and its allocation are one turn: another thread's probe
+// meanwhile would find room that the allocation is about to take.
+TEST(MemoryTurn, KeepsAnotherThreadsProbeWaitingUntilItEnds)
+{
+    ASSERT_TRUE(TakeMemoryTurn(1 << 20));
+    std::atomic<bool> probed{false};
+    std::thread other([&] {
+        TakeMemoryTurn(1 << 20);
+        probed = true;
+        EndMemoryTurn();
+    });
+    // What must not happen is given a fifth of a second.
+    for (const ULONGLONG end = GetTickCount64() + 200; !probed && GetTickCount64() < end;) Sleep(5);
+    EXPECT_FALSE(probed) << "another thread probed within this thread's turn";
+    EndMemoryTurn();
+    other.join();
+    EXPECT_TRUE(probed);
+}
 
 }  // namespace
