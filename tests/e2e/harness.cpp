@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -174,6 +175,37 @@ std::string FreshProgramFolder(const std::string& name)
             throw std::runtime_error("cannot copy " + from + " to " + to);
     }
     return folder;
+}
+
+std::string CalendarName(const SYSTEMTIME& t)
+{
+    char name[64];
+    const int n = std::snprintf(name, sizeof name, "%d年%d月%d日", t.wYear, t.wMonth, t.wDay);
+    if (t.wSecond)
+        std::snprintf(name + n, sizeof name - n, "%d时%d分%d秒", t.wHour, t.wMinute, t.wSecond);
+    else if (t.wMinute)
+        std::snprintf(name + n, sizeof name - n, "%d时%d分", t.wHour, t.wMinute);
+    else if (t.wHour)
+        std::snprintf(name + n, sizeof name - n, "%d时", t.wHour);
+    return name;
+}
+
+std::vector<std::string> CalendarNamesBetween(SYSTEMTIME from, SYSTEMTIME to)
+{
+    from.wMilliseconds = to.wMilliseconds = 0;
+    FILETIME f, t;
+    SystemTimeToFileTime(&from, &f);
+    SystemTimeToFileTime(&to, &t);
+    ULARGE_INTEGER at{{f.dwLowDateTime, f.dwHighDateTime}};
+    const ULARGE_INTEGER end{{t.dwLowDateTime, t.dwHighDateTime}};
+    std::vector<std::string> names;
+    for (; at.QuadPart <= end.QuadPart; at.QuadPart += 10000000) {
+        const FILETIME ft{at.LowPart, at.HighPart};
+        SYSTEMTIME st;
+        FileTimeToSystemTime(&ft, &st);
+        names.push_back(CalendarName(st));
+    }
+    return names;
 }
 
 void CopyIntoFolder(const std::string& file, const std::string& folder, const std::string& name)

@@ -42,6 +42,13 @@ std::string OwnFolder();
 // from the folder of the test program), so Set.dat lies beside it.
 std::string FreshProgramFolder(const std::string& name);
 
+// The calendar words of a local time, as the program names a file or a
+// collected entry's time line by it: 2024年3月5日9时7分3秒, trailing zero
+// fields left out.
+std::string CalendarName(const SYSTEMTIME& t);
+// Those of every whole second from `from` to `to`.
+std::vector<std::string> CalendarNamesBetween(SYSTEMTIME from, SYSTEMTIME to);
+
 // Copies `file` into `folder`, as `name` or under its own name; throws when
 // it cannot.
 void CopyIntoFolder(const std::string& file, const std::string& folder, const std::string& name = "");
