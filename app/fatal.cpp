@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/exit_routines.h"
+#include "platform/write_guard.h"
 
 void FatalError(const char* message)
 {
@@ -15,6 +16,8 @@ void FatalError(const char* message)
     // a clipboard this thread does not hold does nothing.
     CloseClipboard();
     MessageBoxA(nullptr, message, "错误", MB_OK | MB_ICONERROR);
+    // A file another thread is writing is finished first, not cut in half.
+    HoldWrites();
     DiscardExitRoutines();
     ExitProcess(static_cast<UINT>(-1));
 }

@@ -51,8 +51,9 @@ ClipboardText ReadAnsiText(Text& text, std::size_t& length)
     if (!bytes) return ClipboardText::Unknown;
     const SIZE_T size = GlobalSize(data);
     length = size ? strnlen(bytes, size) : std::strlen(bytes);
-    const bool copied = CanAllocate(length + 1);
+    const bool copied = TakeMemoryTurn(length + 1);
     if (copied) text.assign(bytes, length);
+    EndMemoryTurn();
     GlobalUnlock(data);
     return copied ? ClipboardText::Read : ClipboardText::TooLarge;
 }
@@ -69,8 +70,9 @@ ClipboardText CopyUnicodeText(std::wstring& copy, std::size_t& bytes, std::size_
     const SIZE_T size = GlobalSize(data);
     const std::size_t length = wcsnlen(units, size ? std::min<SIZE_T>(limit, size / sizeof(WCHAR)) : limit);
     bytes = length * sizeof(WCHAR);
-    const bool copied = CanAllocate(bytes + sizeof(WCHAR));
+    const bool copied = TakeMemoryTurn(bytes + sizeof(WCHAR));
     if (copied) copy.assign(units, length);
+    EndMemoryTurn();
     GlobalUnlock(data);
     return copied ? ClipboardText::Read : ClipboardText::TooLarge;
 }

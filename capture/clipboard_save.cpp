@@ -199,11 +199,10 @@ SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, 
     return SaveClipboardUnder(folder, name, nameTyped, nameTyped ? Taken::Replace : Taken::NumberedCopy, heard, caught);
 }
 
-SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard,
-                             ClipboardRead* caught)
+SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameTyped, DateTime when,
+                             HeardCopies* heard, ClipboardRead* caught)
 {
-    const DateTime now = LocalDateTimeNow();
     // Each day starts a new collection.
-    return SaveClipboardUnder(folder, nameTyped ? name : FormatDate(now), nameTyped, Taken::Collect, heard,
-                              caught, now);
+    return SaveClipboardUnder(folder, nameTyped ? name : FormatDate(when), nameTyped, Taken::Collect, heard,
+                              caught, when);
 }

@@ -3,6 +3,7 @@
 
 #include "capture/clipboard.h"
 #include "capture/copy_listening.h"
+#include "capture/date_time.h"
 #include "platform/text.h"
 
 // What became of a save.
@@ -48,28 +49,29 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes);
 
 // What a click on the paste button saves: the clipboard's text goes into
 // folder + "\" + name + ".txt", where `name` is the one the user typed when
-// `nameTyped`, otherwise one the program chose: the click's local time in
-// calendar words (FormatDateTime), or a proposed name taken as it stood. The
-// clipboard is read only here, so a name asked for in an input box is asked
-// for first. A typed name holding a colon or naming a device saves nothing.
-// A typed name that exists is replaced; a chosen name that exists with other
-// bytes gives the next free numbered copy instead (see SaveAsNewCopy), and
-// none when the name or a copy holds the text.
-// A copy the listener heard (`heard`, with a time name) is saved the same
-// way, but only when its text is new to `heard` and not empty; a clipboard
-// without text then writes nothing, and one whose program marked the copy
-// private is not read at all. Such a copy not worth a file is NothingToSave.
-// A copy read already, as the copy catcher reads each (`caught`), is saved
-// without reading the clipboard again; its text is moved out.
+// `nameTyped`, otherwise one the program chose: a local time in calendar
+// words (FormatDateTime), the click's or when a caught copy was made, or a
+// proposed name taken as it stood. The clipboard is read only here, so a name
+// asked for in an input box is asked for first. A typed name holding a colon
+// or naming a device saves nothing. A typed name that exists is replaced; a
+// chosen name that exists with other bytes gives the next free numbered copy
+// instead (see SaveAsNewCopy), and none when the name or a copy holds the
+// text. A copy the listener heard (`heard`, with a time name) is saved the
+// same way, but only when its text is new to `heard` and not empty; a
+// clipboard without text then writes nothing, and one whose program marked
+// the copy private is not read at all. Such a copy not worth a file is
+// NothingToSave. A copy read already, as the copy catcher reads each
+// (`caught`), is saved without reading the clipboard again; its text is moved
+// out.
 SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard = nullptr,
                           ClipboardRead* caught = nullptr);
 
 // What a save adds while every save collects into one file: the clipboard's
 // text goes at the end of folder + "\" + name + ".txt" for a typed name, or
-// of the day's file, named by the date in calendar words, under a line with
-// the time of the save (capture/collecting_file). Nothing is added where the
-// file's last entry holds that text already (AlreadySaved), nor for a
-// clipboard without text. Names and heard copies are taken as SaveClipboard
-// takes them.
-SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard = nullptr,
-                             ClipboardRead* caught = nullptr);
+// of the day's file, named by the date of `when` in calendar words, under a
+// line with the time `when` (capture/collecting_file): the save's, or the
+// copy's for a caught one. Nothing is added where the file's last entry
+// holds that text already (AlreadySaved), nor for a clipboard without text.
+// Names and heard copies are taken as SaveClipboard takes them.
+SaveOutcome CollectClipboard(const Text& folder, const Text& name, bool nameTyped, DateTime when,
+                             HeardCopies* heard = nullptr, ClipboardRead* caught = nullptr);

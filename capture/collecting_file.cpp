@@ -10,6 +10,7 @@
 #include "capture/file_writer.h"
 #include "capture/text_encoding.h"
 #include "platform/memory.h"
+#include "platform/write_guard.h"
 
 namespace {
 
@@ -55,11 +56,13 @@ Step AppendEncoded(FileEncoding encoding, std::wstring_view wide, Text& bytes)
 
 bool ReadAt(HANDLE file, ULONGLONG offset, std::size_t size, Text& bytes)
 {
-    if (!CanAllocate(size + 1)) {
+    const bool room = TakeMemoryTurn(size + 1);
+    if (room) bytes.resize(size);
+    EndMemoryTurn();
+    if (!room) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
-    bytes.resize(size);
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(offset);
     if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) return false;
@@ -81,6 +84,7 @@ bool ReadAt(HANDLE file, ULONGLONG offset, std::size_t size, Text& bytes)
 // and GetLastError() tells the first error.
 bool WriteOrPutBack(HANDLE file, ULONGLONG at, Bytes head, Bytes text, Bytes old)
 {
+    const WriteGuard writing;
     LARGE_INTEGER from;
     from.QuadPart = static_cast<LONGLONG>(at);
     if (SetFilePointerEx(file, from, nullptr, FILE_BEGIN) && WriteAll(file, head) && WriteAll(file, text) &&

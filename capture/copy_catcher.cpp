@@ -1,10 +1,10 @@
 #include "capture/copy_catcher.h"
 
 #include <atomic>
-#include <utility>
 
 #include "capture/copy_listening.h"
 #include "platform/clipboard_listener.h"
+#include "platform/lock.h"
 
 namespace {
 
@@ -14,61 +14,71 @@ constexpr UINT_PTR kSettleTimer = 1;
 
 // The catching in force; a thread whose number is another ends.
 std::atomic<unsigned> g_current{0};
-// Its window, once its thread has made it; null before and after.
-std::atomic<HWND> g_catcher{nullptr};
+// The program is ending: a thread that ends reads its settling copy first.
+std::atomic<bool> g_finishing{false};
+// The catching threads still running, and the window of the one in force.
+std::atomic<int> g_threads{0};
+HWND g_catcher = nullptr;
+
+// A catching thread answers within a few milliseconds, and ends as soon as
+// it has queued the copy in hand: it is waited for by looking every
+// millisecond.
+constexpr DWORD kLookEveryMs = 1;
+
+// The copies read and not yet taken by the window, oldest first: a message
+// cannot carry them, as any program can post the window any message.
+Lock g_queueLock;
+CaughtCopy* g_first = nullptr;
+CaughtCopy** g_end = &g_first;
 
 // What a catching thread keeps.
 struct Catching {
     HWND target;
     UINT message;
     unsigned number;
-    CopyBurst burst;
+    std::atomic<bool> answered{false};  // it listens, or knows it cannot
+    bool listens = false;
+    DWORD listenError = 0;
+    CopyBurst burst{};
+    DateTime heard = 0;  // the first change of the burst
 };
-
-void Post(const Catching& c, CaughtCopy* copy)
-{
-    copy->catching = c.number;
-    if (!PostMessageA(c.target, c.message, 0, reinterpret_cast<LPARAM>(copy))) delete copy;
-}
 
 void ReadCopy(HWND catcher, Catching& c)
 {
     c.burst.Read();
-    auto* copy = new CaughtCopy;
-    copy->read.result = ReadClipboardText(copy->read.text, PrivacyMarks::Honoured, &copy->read.size, catcher);
+    auto* copy = new CaughtCopy{c.number, c.heard, {}};
+    ClipboardRead& read = copy->read;
+    read.result = ReadClipboardText(read.text, PrivacyMarks::Honoured, &read.size, catcher);
     // A marked copy leaves no trace, and one without text nothing to save.
-    if (copy->read.result == ClipboardText::Private || copy->read.result == ClipboardText::Absent)
+    if (read.result == ClipboardText::Private || read.result == ClipboardText::Absent) {
         delete copy;
-    else
-        Post(c, copy);
+        return;
+    }
+    g_queueLock.Enter();
+    *g_end = copy;
+    g_end = &copy->next;
+    g_queueLock.Leave();
+    PostMessageA(c.target, c.message, 0, 0);
 }
 
 LRESULT CALLBACK CatcherProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* c = reinterpret_cast<Catching*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    // A catching that has been ended hears no more.
-    if (c && g_current != c->number && message != WM_DESTROY) {
-        DestroyWindow(hwnd);
-        return 0;
-    }
-    switch (message) {
-    case WM_CLIPBOARDUPDATE:
+    if (c && message == WM_CLIPBOARDUPDATE) {
+        if (!c->burst.Open()) c->heard = LocalDateTimeNow();
         if (const unsigned wait = c->burst.Changed(GetTickCount64()))
             SetTimer(hwnd, kSettleTimer, wait, nullptr);
         else
             ReadCopy(hwnd, *c);
         return 0;
-    case WM_TIMER:
+    }
+    // Only a settling burst is read: any program can post a timer message.
+    if (c && message == WM_TIMER && c->burst.Open()) {
         KillTimer(hwnd, kSettleTimer);
         ReadCopy(hwnd, *c);
         return 0;
-    case WM_DESTROY:
-        ListenToClipboard(hwnd, false);
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
     }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 DWORD WINAPI CatchCopies(void* parameter)
@@ -77,22 +87,25 @@ DWORD WINAPI CatchCopies(void* parameter)
     const HWND catcher = CreateWindowExA(0, kCatcherClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                          GetModuleHandleA(nullptr), nullptr);
     if (catcher) SetWindowLongPtrA(catcher, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c));
-    if (!catcher || !ListenToClipboard(catcher, true)) {
-        auto* failed = new CaughtCopy;
-        failed->listenError = GetLastError();
-        Post(*c, failed);
+    const bool listens = catcher && ListenToClipboard(catcher, true);
+    if (listens) {
+        g_catcher = catcher;
+    } else {
+        c->listenError = GetLastError();
         if (catcher) DestroyWindow(catcher);
-        delete c;
-        return 0;
     }
-    g_catcher = catcher;
-    // Ended while the window was being made.
-    if (g_current != c->number) DestroyWindow(catcher);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-    HWND self = catcher;
-    g_catcher.compare_exchange_strong(self, nullptr);
-    delete c;
+    c->listens = listens;
+    // One that cannot listen is the starter's from now on.
+    c->answered = true;
+    if (listens) {
+        MSG msg;
+        while (g_current == c->number && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+        if (g_finishing && c->burst.Open()) ReadCopy(catcher, *c);
+        ListenToClipboard(catcher, false);
+        DestroyWindow(catcher);
+        delete c;
+    }
+    --g_threads;
     return 0;
 }
 
@@ -108,20 +121,40 @@ unsigned StartCatchingCopies(HWND window, UINT message)
     RegisterClassExA(&wc);  // fails harmlessly once it is registered
     const unsigned number = ++g_lastNumber;
     g_current = number;
-    auto* c = new Catching{window, message, number, {}};
+    auto* c = new Catching{window, message, number};
+    ++g_threads;
     const HANDLE thread = CreateThread(nullptr, 0, CatchCopies, c, 0, nullptr);
-    if (!thread) {
-        delete c;
-        g_current = 0;
-        return 0;
+    DWORD error = GetLastError();
+    if (thread) {
+        CloseHandle(thread);
+        while (!c->answered) Sleep(kLookEveryMs);
+        // A catching that listens is its thread's.
+        if (c->listens) return number;
+        error = c->listenError;
+    } else {
+        --g_threads;
     }
-    CloseHandle(thread);
-    return number;
+    delete c;
+    g_current = 0;
+    SetLastError(error);
+    return 0;
 }
 
-void StopCatchingCopies()
+void StopCatchingCopies(bool finishing)
 {
+    g_finishing = finishing;
+    if (!g_current) return;
     g_current = 0;
-    // The thread sees it at its next message; this one wakes it.
-    if (const HWND catcher = g_catcher) PostMessageA(catcher, WM_NULL, 0, 0);
+    // The thread sees it after its next message; this one wakes it.
+    PostMessageA(g_catcher, WM_NULL, 0, 0);
+    while (finishing && g_threads) Sleep(kLookEveryMs);
+}
+
+CaughtCopy* TakeCaughtCopy()
+{
+    g_queueLock.Enter();
+    CaughtCopy* copy = g_first;
+    if (copy && !(g_first = copy->next)) g_end = &g_first;
+    g_queueLock.Leave();
+    return copy;
 }

@@ -7,21 +7,31 @@
 #include <windows.h>
 
 #include "capture/clipboard.h"
+#include "capture/date_time.h"
 
-// A copy as the catching thread read it, posted to the window.
+// A copy as the catching thread read it.
 struct CaughtCopy {
-    unsigned catching = 0;   // the catching that heard it (StartCatchingCopies)
-    DWORD listenError = 0;   // not a copy: the clipboard could not be listened to, for this error
+    unsigned catching = 0;  // the catching that heard it (StartCatchingCopies)
+    DateTime heard = 0;     // when its first change was heard: the time it was made
     ClipboardRead read;
+    CaughtCopy* next = nullptr;  // the one queued after it
 };
 
-// Starts a catching: from now on each copy made, unless its program marked it
-// private (capture/privacy_marks) or it holds no text, is posted to `window`
-// as `message` with a CaughtCopy that the window deletes in lParam; so is a
-// listening that failed, once. The catching's number (never 0), or 0 when no
-// thread could be started (GetLastError() says why).
+// Starts a catching and returns once it listens: from now on each copy made,
+// unless its program marked it private (capture/privacy_marks) or it holds no
+// text, joins the program's queue of caught copies, and `window` is posted
+// `message`, which carries nothing: the window takes the copies from the
+// queue (TakeCaughtCopy). The catching's number (never 0), or 0 when the
+// clipboard cannot be listened to or no thread started (GetLastError() says
+// why).
 unsigned StartCatchingCopies(HWND window, UINT message);
 
 // Ends the catching in force: a burst still settling is dropped, and copies
-// it posted before are to be dropped by their number.
-void StopCatchingCopies();
+// it queued before are to be dropped by their number. `finishing`, as the
+// program ends, waits instead until the thread has queued the copy it is
+// reading or letting settle, and has ended.
+void StopCatchingCopies(bool finishing = false);
+
+// The oldest copy queued, taken off the queue for the caller to delete; null
+// when there is none.
+CaughtCopy* TakeCaughtCopy();

@@ -21,6 +21,8 @@ public:
     unsigned Changed(ULONGLONG now);
     // The copy has been read: the next change begins a new one.
     void Read() { open_ = false; }
+    // A change was heard and its copy not yet read.
+    bool Open() const { return open_; }
 
 private:
     bool open_ = false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ansi_path.h"
+#include "platform/write_guard.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ bool FillAndClose(HANDLE file, Bytes data, bool flush)
 
 bool WriteNewFile(const Text& path, Bytes data)
 {
+    const WriteGuard writing;
     const HANDLE file = OpenExclusive(path, CREATE_NEW);
     if (file == INVALID_HANDLE_VALUE) return false;
     if (FillAndClose(file, data, false)) return true;
@@ -84,6 +86,7 @@ bool ReplaceExistingFile(const Text& path, Bytes data)
 {
     // Holding the old file without sharing fails when another program has it
     // open, and keeps others out while the new bytes are prepared.
+    const WriteGuard writing;
     const HANDLE old = OpenExclusive(path, OPEN_EXISTING);
     if (old == INVALID_HANDLE_VALUE) return false;
     Text tempPath;

@@ -21,9 +21,12 @@ bool AppendInCodePage(UINT codePage, const WCHAR* text, std::size_t length, Text
     const DWORD flags = lost ? WC_NO_BEST_FIT_CHARS : 0;
     const std::size_t offset = bytes.size();
     const int size = WideCharToMultiByte(codePage, flags, text, units, nullptr, 0, nullptr, nullptr);
-    if (size <= 0 || !CanAllocate(offset + static_cast<std::size_t>(size) + 1)) return false;
-    bytes.resize(offset + static_cast<std::size_t>(size));
-    return WideCharToMultiByte(codePage, flags, text, units, bytes.data() + offset, size, nullptr, lost) == size;
+    if (size <= 0) return false;
+    const bool room = TakeMemoryTurn(offset + static_cast<std::size_t>(size) + 1);
+    if (room) bytes.resize(offset + static_cast<std::size_t>(size));
+    EndMemoryTurn();
+    return room &&
+           WideCharToMultiByte(codePage, flags, text, units, bytes.data() + offset, size, nullptr, lost) == size;
 }
 
 bool UnicodeTextIsOriginal(const std::vector<UINT>& formats)
@@ -60,11 +63,13 @@ bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstr
     const int count = static_cast<int>(length);
     const int units = MultiByteToWideChar(codePage, flags, bytes, count, nullptr, 0);
     if (units <= 0) return false;
-    if (!CanAllocate((static_cast<std::size_t>(units) + 1) * sizeof(wchar_t))) {
+    const bool room = TakeMemoryTurn((static_cast<std::size_t>(units) + 1) * sizeof(wchar_t));
+    if (room) wide.resize(static_cast<std::size_t>(units));
+    EndMemoryTurn();
+    if (!room) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
-    wide.resize(static_cast<std::size_t>(units));
     return MultiByteToWideChar(codePage, flags, bytes, count, wide.data(), units) == units;
 }
 

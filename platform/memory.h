@@ -5,10 +5,18 @@
 // left (a few hundred MB in the 32-bit program) fails its save instead.
 #include <cstddef>
 
-// True when `bytes` can be allocated now: they are asked of the heap and
-// given back at once, so that the allocation that follows gets them.
-bool CanAllocate(std::size_t bytes);
+// Two threads save at once (the copy catcher reads a copy while the window
+// writes another), and the other thread's large buffer must not take the room
+// a probe found before its allocation is made. So a probe begins the calling
+// thread's turn, in which the probe's allocation is made; EndMemoryTurn ends
+// it, whatever the answer, and another thread's probe waits until then.
 
-// From now on CanAllocate refuses `bytes` or more, as an address space too
-// full for them would; 0 refuses nothing. For the tests.
+// Begins the turn, and says whether `bytes` can be allocated now: they are
+// asked of the heap and given back at once, so that the allocation that
+// follows gets them.
+bool TakeMemoryTurn(std::size_t bytes);
+void EndMemoryTurn();
+
+// From now on a probe refuses `bytes` or more, as an address space too full
+// for them would; 0 refuses nothing. For the tests.
 void RefuseAllocationsFrom(std::size_t bytes);

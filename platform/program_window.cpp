@@ -163,7 +163,7 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         RestoreFocus(*w);
         return 0;
     case kPostedToWindow:
-        if (w->layout->onPosted) w->layout->onPosted(*w, lParam);
+        if (w->layout->onPosted) w->layout->onPosted(*w);
         return 0;
     case WM_EXITSIZEMOVE:
         if (w->layout->onMoved) w->layout->onMoved(*w);
@@ -175,6 +175,7 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         }
         return 0;
     case WM_CLOSE:
+        if (w->layout->onClose) w->layout->onClose(*w);
         CloseProgramWindow(*w);
         return 0;
     case WM_DPICHANGED:

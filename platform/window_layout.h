@@ -9,10 +9,9 @@
 struct ProgramWindow;
 using Handler = void (*)(ProgramWindow&);
 using Painter = void (*)(ProgramWindow&, HDC);
-using PostedHandler = void (*)(ProgramWindow&, LPARAM);
 
-// A message the program posts to its own window (onPosted), with what it
-// carries in lParam.
+// A message the program posts to its own window (onPosted). It carries
+// nothing: any program can post it with any parameters.
 constexpr UINT kPostedToWindow = WM_APP + 2;
 
 // What the builder does for a control beyond creating its window.
@@ -116,7 +115,8 @@ struct WindowLayout {
     Handler onCreate;
     Handler onRightButtonDown;    // a press on the window's own background
     Handler onHotKey = nullptr;   // WM_HOTKEY: a hot key registered on the window was pressed
-    PostedHandler onPosted = nullptr;     // kPostedToWindow
+    Handler onPosted = nullptr;           // kPostedToWindow
+    Handler onClose = nullptr;            // WM_CLOSE, before the window is destroyed
     Handler onMoved = nullptr;            // the user has finished moving the window
     Painter onPaintBackground = nullptr;  // draws over the background once it is filled
     Handler onEnterInField = nullptr;     // Enter pressed in an edit or hot-key box

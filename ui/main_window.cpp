@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <memory>
-
 #include "capture/clipboard.h"
 #include "capture/clipboard_save.h"
 #include "capture/copy_catcher.h"
@@ -85,15 +83,16 @@ constexpr std::size_t kProposalSample = 4096;
 
 // Every save, a click's, the hot key's or a heard copy's (`heard`), goes
 // through here: into a new file, or at the end of one while collecting. A
-// name not typed is the time's, or a proposal taken as it stood, which is
-// saved as a time name is: never over a file.
-SaveOutcome Save(const Text& name, bool nameTyped, HeardCopies* heard = nullptr, ClipboardRead* caught = nullptr)
+// name not typed is `when`'s in calendar words (the save's, or when a caught
+// copy was made, however long the saves before it took), or a proposal taken
+// as it stood, which is saved as a time name is: never over a file.
+SaveOutcome Save(const Text& name, bool nameTyped, DateTime when = LocalDateTimeNow(), HeardCopies* heard = nullptr,
+                 ClipboardRead* caught = nullptr)
 {
     const Text folder = SaveDirectory();
     if (!CollectIntoOneFile())
-        return SaveClipboard(folder, name.empty() ? FormatDateTime(LocalDateTimeNow()) : name, nameTyped, heard,
-                             caught);
-    SaveOutcome outcome = CollectClipboard(folder, name, nameTyped, heard, caught);
+        return SaveClipboard(folder, name.empty() ? FormatDateTime(when) : name, nameTyped, heard, caught);
+    SaveOutcome outcome = CollectClipboard(folder, name, nameTyped, when, heard, caught);
     const std::size_t start = folder.size() + 1, suffix = 4;  // "\", ".txt"
     if (outcome.result == SaveResult::Written || outcome.result == SaveResult::AlreadySaved)
         g_lastCollected = outcome.path.substr(start, outcome.path.size() - start - suffix);
@@ -118,9 +117,9 @@ RECT SavingEveryCopyMark(const ProgramWindow& w)
 }
 
 // Switches the mode, and says whether it is on now. A mode that hears
-// nothing must not show as on; one switched off drops the copy still
-// settling, and those caught but not yet saved, so that nothing is saved
-// after the switch.
+// nothing must not show as on, and is told; one switched off drops the copy
+// still settling, and those caught but not yet saved, so that nothing is
+// saved after the switch.
 bool ShowSaveEveryCopy(ProgramWindow& w, bool on)
 {
     if (on) {
@@ -255,7 +254,8 @@ void OnStartAtSignIn(ProgramWindow& w)
 
 void OnParameterSettings(ProgramWindow&) { RunModalWindow(SettingsWindowLayout()); }
 
-// Set.dat keeps what the user chose only where the mode could follow.
+// Set.dat keeps what the user chose only where the mode could follow: on,
+// once the clipboard is listened to.
 void OnSaveEveryCopy(ProgramWindow& w)
 {
     const bool wanted = !SaveEveryCopy();
@@ -270,19 +270,24 @@ void OnCollectIntoOneFile(ProgramWindow& w)
     TellNotKept(w, StoreCollectIntoOneFile(on));
 }
 
-// Each copy the catching thread read, in the order they were copied. One
-// caught before the mode was switched off, or by an earlier catching, finds
-// it so and is dropped; a catching that could not listen switches it off.
-void OnCopyCaught(ProgramWindow& w, LPARAM lParam)
+// The copies the catching thread has read, in the order they were copied.
+// One caught before the mode was switched off, or by an earlier catching, is
+// dropped.
+void OnCopiesCaught(ProgramWindow& w)
 {
-    const std::unique_ptr<CaughtCopy> copy(reinterpret_cast<CaughtCopy*>(lParam));
-    if (!SaveEveryCopy() || copy->catching != g_catching) return;
-    if (copy->listenError) {
-        ShowSaveEveryCopy(w, false);
-        TellListeningFailed(w.hwnd, copy->listenError);
-        return;
+    while (CaughtCopy* copy = TakeCaughtCopy()) {
+        if (copy->catching == g_catching)
+            TellSaveOutcome(w.hwnd, Save(Text(), false, copy->heard, &g_heardCopies, &copy->read), SaveTrigger::Copy);
+        delete copy;
     }
-    TellSaveOutcome(w.hwnd, Save(Text(), false, &g_heardCopies, &copy->read), SaveTrigger::Copy);
+}
+
+// Every copy heard before the window closes is written first, also the one
+// still being read or settling.
+void OnClosing(ProgramWindow& w)
+{
+    StopCatchingCopies(true);
+    OnCopiesCaught(w);
 }
 
 void PaintSavingEveryCopyMark(ProgramWindow& w, HDC dc)
@@ -346,7 +351,8 @@ const WindowLayout kLayout{
     .onCreate = OnCreated,
     .onRightButtonDown = OnBackgroundRightButton,
     .onHotKey = OnHotKey,
-    .onPosted = OnCopyCaught,
+    .onPosted = OnCopiesCaught,
+    .onClose = OnClosing,
     .onMoved = OnMoved,
     .onPaintBackground = PaintSavingEveryCopyMark,
 };

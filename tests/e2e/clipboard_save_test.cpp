@@ -54,36 +54,11 @@ const Bytes kUtf8Bom = "\xEF\xBB\xBF";
 
 Bytes Ansi(const std::wstring& text) { return InCodePage(CP_ACP, text); }
 
-// The calendar words of a local time, trailing zero fields left out.
-std::string CalendarName(const SYSTEMTIME& t)
-{
-    char name[64];
-    const int n = std::snprintf(name, sizeof name, "%d年%d月%d日", t.wYear, t.wMonth, t.wDay);
-    if (t.wSecond)
-        std::snprintf(name + n, sizeof name - n, "%d时%d分%d秒", t.wHour, t.wMinute, t.wSecond);
-    else if (t.wMinute)
-        std::snprintf(name + n, sizeof name - n, "%d时%d分", t.wHour, t.wMinute);
-    else if (t.wHour)
-        std::snprintf(name + n, sizeof name - n, "%d时", t.wHour);
-    return name;
-}
-
 // The file names of every whole second from `from` to `to`.
-std::vector<std::string> NamesBetween(SYSTEMTIME from, SYSTEMTIME to)
+std::vector<std::string> NamesBetween(const SYSTEMTIME& from, const SYSTEMTIME& to)
 {
-    from.wMilliseconds = to.wMilliseconds = 0;
-    FILETIME f, t;
-    SystemTimeToFileTime(&from, &f);
-    SystemTimeToFileTime(&to, &t);
-    ULARGE_INTEGER at{{f.dwLowDateTime, f.dwHighDateTime}};
-    const ULARGE_INTEGER end{{t.dwLowDateTime, t.dwHighDateTime}};
-    std::vector<std::string> names;
-    for (; at.QuadPart <= end.QuadPart; at.QuadPart += 10000000) {
-        const FILETIME ft{at.LowPart, at.HighPart};
-        SYSTEMTIME st;
-        FileTimeToSystemTime(&ft, &st);
-        names.push_back(CalendarName(st) + ".txt");
-    }
+    std::vector<std::string> names = CalendarNamesBetween(from, to);
+    for (std::string& name : names) name += ".txt";
     return names;
 }
 

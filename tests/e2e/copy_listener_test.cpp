@@ -274,6 +274,38 @@ TEST_F(CopyListener, SwitchingOffDropsTheCopyStillSettling)
     EXPECT_EQ(SetDat(), "[Set]\r\nSaveEveryCopy=0\r\n");
 }
 
+// Every window of the process, shown or not, and its message-only windows.
+std::vector<HWND> AllWindowsOf(DWORD pid)
+{
+    std::vector<HWND> windows;
+    for (const HWND parent : {HWND(nullptr), HWND_MESSAGE}) {
+        for (HWND w = nullptr; (w = FindWindowExA(parent, w, nullptr, nullptr)) != nullptr;) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner == pid) windows.push_back(w);
+        }
+    }
+    return windows;
+}
+
+// Any program can post the program's windows the messages of the range the
+// program uses for its own, with any parameters: they change nothing, and
+// copies are still saved.
+TEST_F(CopyListener, StrayMessagesOfItsOwnRangeChangeNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("cl_stray", true));
+    const std::vector<HWND> windows = AllWindowsOf(app_->Pid());
+    ASSERT_GE(windows.size(), 3u) << "the main window, the hidden owner and the copy catcher's";
+    for (const HWND window : windows)
+        for (UINT message = WM_APP; message <= WM_APP + 16; ++message)
+            for (const LPARAM value : {LPARAM(0), LPARAM(1), LPARAM(-1), LPARAM(0x12345678)})
+                PostMessageA(window, message, static_cast<WPARAM>(value), value);
+    ASSERT_TRUE(app_->WaitForMessageLoop(kSlow)) << "the program no longer answers";
+    EXPECT_TRUE(IsWindowVisible(app_->Main()));
+    EXPECT_TRUE(CopyTextAndSave("乱发消息之后的复制"));
+    EXPECT_EQ(TextsIn(desktop_), std::multiset<Bytes>{"乱发消息之后的复制"});
+}
+
 // --- what a copy saves ---------------------------------------------------------------
 
 // One copy as a program makes it, and the file it must make ("" for none).

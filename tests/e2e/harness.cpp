@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -188,6 +189,37 @@ std::wstring FreshProgramFile(const std::wstring& name)
     if (!WaitUntil([&] { return CopyFileW(from.c_str(), exe.c_str(), FALSE) != 0; }, 10000))
         throw std::runtime_error("cannot copy the program into a folder of a wide name");
     return exe;
+}
+
+std::string CalendarName(const SYSTEMTIME& t)
+{
+    char name[64];
+    const int n = std::snprintf(name, sizeof name, "%d年%d月%d日", t.wYear, t.wMonth, t.wDay);
+    if (t.wSecond)
+        std::snprintf(name + n, sizeof name - n, "%d时%d分%d秒", t.wHour, t.wMinute, t.wSecond);
+    else if (t.wMinute)
+        std::snprintf(name + n, sizeof name - n, "%d时%d分", t.wHour, t.wMinute);
+    else if (t.wHour)
+        std::snprintf(name + n, sizeof name - n, "%d时", t.wHour);
+    return name;
+}
+
+std::vector<std::string> CalendarNamesBetween(SYSTEMTIME from, SYSTEMTIME to)
+{
+    from.wMilliseconds = to.wMilliseconds = 0;
+    FILETIME f, t;
+    SystemTimeToFileTime(&from, &f);
+    SystemTimeToFileTime(&to, &t);
+    ULARGE_INTEGER at{{f.dwLowDateTime, f.dwHighDateTime}};
+    const ULARGE_INTEGER end{{t.dwLowDateTime, t.dwHighDateTime}};
+    std::vector<std::string> names;
+    for (; at.QuadPart <= end.QuadPart; at.QuadPart += 10000000) {
+        const FILETIME ft{at.LowPart, at.HighPart};
+        SYSTEMTIME st;
+        FileTimeToSystemTime(&ft, &st);
+        names.push_back(CalendarName(st));
+    }
+    return names;
 }
 
 void CopyIntoFolder(const std::string& file, const std::string& folder, const std::string& name)

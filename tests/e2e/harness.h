@@ -45,6 +45,12 @@ std::string FreshProgramFolder(const std::string& name);
 // A copy of the program in the folder C:\e2e\<name>, whose name may hold
 // characters the code page lacks: the program file's full path.
 std::wstring FreshProgramFile(const std::wstring& name);
+// The calendar words of a local time, as the program names a file or a
+// collected entry's time line by it: 2024年3月5日9时7分3秒, trailing zero
+// fields left out.
+std::string CalendarName(const SYSTEMTIME& t);
+// Those of every whole second from `from` to `to`.
+std::vector<std::string> CalendarNamesBetween(SYSTEMTIME from, SYSTEMTIME to);
 
 // Copies `file` into `folder`, as `name` or under its own name; throws when
 // it cannot.

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <atomic>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "capture/copy_catcher.h"
 #include "capture/copy_listening.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -113,5 +120,109 @@ INSTANTIATE_TEST_SUITE_P(
         HeardCase{"FailureKeepsTheLastSaved",
                   {{"a", kWritten, true}, {"b", CopySave::Refused, true}, {"a", kWritten, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- the catching thread beside the window's -------------------------------
+
+// The process's window station opened without the right to the clipboard,
+// as a sandbox's or a service's may be, while this lives.
+class ClipboardWithheld {
+public:
+    ClipboardWithheld()
+    {
+        constexpr ACCESS_MASK kAllButTheClipboard = WINSTA_ENUMDESKTOPS | WINSTA_READATTRIBUTES |
+                                                    WINSTA_CREATEDESKTOP | WINSTA_WRITEATTRIBUTES |
+                                                    WINSTA_ACCESSGLOBALATOMS | WINSTA_EXITWINDOWS |
+                                                    WINSTA_ENUMERATE | WINSTA_READSCREEN;
+        station_ = OpenWindowStationA("WinSta0", FALSE, kAllButTheClipboard);
+        withheld_ = station_ && SetProcessWindowStation(station_);
+    }
+    ~ClipboardWithheld()
+    {
+        SetProcessWindowStation(before_);
+        if (station_) CloseWindowStation(station_);
+    }
+    ClipboardWithheld(const ClipboardWithheld&) = delete;
+    ClipboardWithheld& operator=(const ClipboardWithheld&) = delete;
+    bool Withheld() const { return withheld_; }
+
+private:
+    const HWINSTA before_ = GetProcessWindowStation();
+    HWINSTA station_ = nullptr;
+    bool withheld_ = false;
+};
+
+bool PutText(const Text& text)
+{
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (block) {
+        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+    }
+    const bool put = block && SetClipboardData(CF_TEXT, block);
+    return CloseClipboard() && put;
+}
+
+// The oldest copy caught, once there is one; null after a few seconds.
+std::unique_ptr<CaughtCopy> NextCaughtCopy()
+{
+    CaughtCopy* copy = nullptr;
+    for (const ULONGLONG end = GetTickCount64() + 5000; !(copy = TakeCaughtCopy()) && GetTickCount64() < end;)
+        Sleep(5);
+    return std::unique_ptr<CaughtCopy>(copy);
+}
+
+// A catching that cannot listen says so as it starts, so that the mode is
+// neither shown nor kept as on; one that starts hears a copy made at once.
+TEST(CopyCatching, StartsOnlyOnceItListens)
+{
+    constexpr UINT kCaught = WM_APP + 7;
+    const HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    {
+        const ClipboardWithheld withheld;
+        ASSERT_TRUE(withheld.Withheld());
+        SetLastError(0);
+        EXPECT_EQ(StartCatchingCopies(window, kCaught), 0u) << "a catching that hears nothing started";
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    }
+    const unsigned catching = StartCatchingCopies(window, kCaught);
+    ASSERT_NE(catching, 0u);
+    const DateTime before = LocalDateTimeNow();
+    ASSERT_TRUE(PutText("刚开始就复制"));
+    const std::unique_ptr<CaughtCopy> copy = NextCaughtCopy();
+    const DateTime after = LocalDateTimeNow();
+    StopCatchingCopies(true);
+    ASSERT_TRUE(copy) << "a copy made as the catching started was not caught";
+    EXPECT_EQ(copy->catching, catching);
+    EXPECT_EQ(copy->read.text, "刚开始就复制");
+    EXPECT_TRUE(copy->heard >= before && copy->heard <= after) << "not stamped when it was heard";
+    // The window is told, with nothing in the message.
+    MSG told{};
+    ASSERT_TRUE(PeekMessageA(&told, window, kCaught, kCaught, PM_REMOVE));
+    EXPECT_EQ(told.wParam, 0u);
+    EXPECT_EQ(told.lParam, 0);
+    DestroyWindow(window);
+}
+
+// A thread's probe and its allocation are one turn: another thread's probe
+// meanwhile would find room that the allocation is about to take.
+TEST(MemoryTurn, KeepsAnotherThreadsProbeWaitingUntilItEnds)
+{
+    ASSERT_TRUE(TakeMemoryTurn(1 << 20));
+    std::atomic<bool> probed{false};
+    std::thread other([&] {
+        TakeMemoryTurn(1 << 20);
+        probed = true;
+        EndMemoryTurn();
+    });
+    // What must not happen is given a fifth of a second.
+    for (const ULONGLONG end = GetTickCount64() + 200; !probed && GetTickCount64() < end;) Sleep(5);
+    EXPECT_FALSE(probed) << "another thread probed within this thread's turn";
+    EndMemoryTurn();
+    other.join();
+    EXPECT_TRUE(probed);
+}
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(TooLargeText, LeavesTheCollectingFileAsItWas)
     ASSERT_TRUE(Put(folder_ + "笔记.txt", before));
     ASSERT_TRUE(PutAnsi(std::string(kUnits, 'a')));
     RefuseAllocationsFrom(kUnits + 100);  // room for the copy, not for its wide form
-    const SaveOutcome outcome = CollectClipboard(folder_.substr(0, folder_.size() - 1), "笔记", true);
+    const SaveOutcome outcome = CollectClipboard(folder_.substr(0, folder_.size() - 1), "笔记", true, LocalDateTimeNow());
     EXPECT_EQ(outcome.result, SaveResult::Failed);
     EXPECT_EQ(outcome.failure, SaveFailure::TooLarge);
     EXPECT_EQ(Read(folder_ + "笔记.txt"), before);
