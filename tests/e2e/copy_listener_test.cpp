@@ -537,4 +537,33 @@ TEST_F(CopyListener, SixtyFourMegabytesAreSavedWholeAndTheWindowAnswersAfterward
     EmptyFolder(desktop_);  // see SaveTest.SixtyFourMegabytesAreSavedWhole
 }
 
+// A heard copy whose save fails is told like a click's, and is not taken for
+// saved: the same text copied again once the folder is back makes its file.
+TEST_F(CopyListener, ACopyWhoseSaveFailedIsToldAndSavedWhenCopiedAgain)
+{
+    desktop_ = DesktopFolder();
+    EmptyFolder(desktop_);
+    folder_ = FreshProgramFolder("cl_failed");
+    const std::string out = folder_ + "\\out";
+    RemoveDirectoryA(out.c_str());
+    ASSERT_TRUE(WriteFileBytes(folder_ + "\\Set.dat", "[Set]\r\nHH=" + out + "\r\nSaveEveryCopy=1\r\n"));
+    app_ = std::make_unique<App>(folder_);
+    const Bytes text = "第一次没能保存";
+    ASSERT_TRUE(PutTextOnClipboard(text));
+    const HWND notice = WaitForNotice(app_->Pid(), kSlow);
+    ASSERT_TRUE(notice) << "the failed save of a copy was not told";
+    const std::string told = TextOf(notice);
+    EXPECT_EQ(told.rfind("未能保存\r\n", 0), 0u) << told;
+    EXPECT_NE(told.find("文件夹不存在"), std::string::npos) << told;
+
+    MakeFolder(out);
+    app_->Watch(out);
+    ASSERT_TRUE(app_->Save(text, [&] {
+        return PutTextOnClipboard(text) && WaitUntil([&] { return CompleteFileIn(out, ".txt", text.size()); }, kSlow) &&
+               app_->WaitForMessageLoop(kSlow);
+    })) << "the same text copied again was not saved";
+    EXPECT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
+    EXPECT_TRUE(FileNamesIn(desktop_).empty());
+}
+
 }  // namespace
