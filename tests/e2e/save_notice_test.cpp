@@ -236,6 +236,17 @@ DWORD ShownFor(HWND notice)
     return GetTickCount() - start;
 }
 
+// The program's notice, titled `title`, stays about `ms`: not gone early.
+void ExpectShownFor(const App& app, const std::string& title, DWORD ms)
+{
+    const HWND notice = WaitForNotice(app.Pid(), kLong);
+    ASSERT_TRUE(notice) << "no " << title;
+    ASSERT_EQ(TextOf(notice).rfind(title + "\r\n", 0), 0u) << TextOf(notice);
+    const DWORD shown = ShownFor(notice);
+    EXPECT_GE(shown, ms - 300) << title << " went early";
+    EXPECT_LE(shown, ms + 1500) << title << " stayed too long";
+}
+
 TEST(NoticeTime, ASavedNoticeStaysThreeSecondsAndAFailedOneEight)
 {
     ASSERT_EQ(std::getenv("CLIPTEXT_NOTICE_MS"), nullptr) << "this test measures the user's times";
@@ -252,23 +263,13 @@ TEST(NoticeTime, ASavedNoticeStaysThreeSecondsAndAFailedOneEight)
             PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
             return WaitForNotice(app.Pid(), kLong) != nullptr;
         }));
-        const HWND notice = WaitForNotice(app.Pid(), kLong);
-        ASSERT_TRUE(notice);
-        ASSERT_EQ(TextOf(notice).rfind("已保存\r\n", 0), 0u) << TextOf(notice);
-        const DWORD shown = ShownFor(notice);
-        EXPECT_GE(shown, 2700u) << "已保存 went early";
-        EXPECT_LE(shown, 4500u) << "已保存 stayed too long";
+        ExpectShownFor(app, "已保存", 3000);
     }
     const std::string folder = FreshProgramFolder("notice_time_failed");
     ASSERT_TRUE(WriteFileBytes(folder + "\\Set.dat", "[Set]\r\nHH=" + folder + "\\gone\r\n"));
     App app(folder);
     ASSERT_TRUE(app.SaveByTime("多久 how long"));
-    const HWND notice = WaitForNotice(app.Pid(), kLong);
-    ASSERT_TRUE(notice);
-    ASSERT_EQ(TextOf(notice).rfind("未能保存\r\n", 0), 0u) << TextOf(notice);
-    const DWORD shown = ShownFor(notice);
-    EXPECT_GE(shown, 7700u) << "未能保存 went early";
-    EXPECT_LE(shown, 9500u) << "未能保存 stayed too long";
+    ExpectShownFor(app, "未能保存", 8000);
 }
 
 }  // namespace
