@@ -168,9 +168,14 @@ Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, 
     const bool empty = encoding == FileEncoding::Empty;
     if (empty) encoding = FileEncoding::Ansi;
     Step step = AppendEncoded(encoding, text, encoded);
+    if (empty && step == Step::Done) {
+        Text timeLine;
+        step = AppendEncoded(encoding, time, timeLine);
+    }
     if (empty && step == Step::Convert) {
         // What a new file would hold: the ANSI code page where it holds the
-        // text, otherwise UTF-8 after a byte-order mark.
+        // text and its time line (a code page without 年月日时分秒 holds no
+        // time line), otherwise UTF-8 after a byte-order mark.
         encoding = FileEncoding::Utf8Bom;
         head.append(kUtf8Mark, 3);
         encoded.clear();
@@ -228,7 +233,8 @@ Step ConvertAndCollect(HANDLE file, ULONGLONG size, const std::wstring& time, co
     // Given back first: the memory goes to the UTF-8 bytes.
     Text(kUtf8Mark, 3).swap(bytes);
     // Separated from what the file held as an entry is.
-    const std::wstring_view pieces[] = {all, all.back() == L'\n' ? L"\r\n" : L"\r\n\r\n", time, L"\r\n", text};
+    const std::wstring_view pieces[] = {all, all.empty() ? L"" : all.back() == L'\n' ? L"\r\n" : L"\r\n\r\n", time,
+                                        L"\r\n", text};
     for (const std::wstring_view piece : pieces)
         if (step == Step::Done) step = AppendEncoded(FileEncoding::Utf8, piece, bytes);
     std::wstring().swap(all);

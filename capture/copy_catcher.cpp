@@ -22,8 +22,11 @@ HWND g_catcher = nullptr;
 
 // A catching thread answers within a few milliseconds, and ends as soon as
 // it has queued the copy in hand: it is waited for by looking every
-// millisecond.
+// millisecond, at the program's end for as long as reading a copy can take,
+// so that a clipboard owner that never renders its data cannot keep the
+// program from ending.
 constexpr DWORD kLookEveryMs = 1;
+constexpr ULONGLONG kLongestEndMs = 30000;
 
 // The copies read and not yet taken by the window, oldest first: a message
 // cannot carry them, as any program can post the window any message.
@@ -41,11 +44,13 @@ struct Catching {
     DWORD listenError = 0;
     CopyBurst burst{};
     DateTime heard = 0;  // the first change of the burst
+    DWORD readAt = 0;    // the clipboard's sequence number when a copy was last read
 };
 
 void ReadCopy(HWND catcher, Catching& c)
 {
     c.burst.Read();
+    c.readAt = GetClipboardSequenceNumber();
     auto* copy = new CaughtCopy{c.number, c.heard, {}};
     ClipboardRead& read = copy->read;
     read.result = ReadClipboardText(read.text, PrivacyMarks::Honoured, &read.size, catcher);
@@ -78,6 +83,9 @@ LRESULT CALLBACK CatcherProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         ReadCopy(hwnd, *c);
         return 0;
     }
+    // Only the program ends its listening: another program's close request
+    // would take the listener away and leave the program waiting at its end.
+    if (message == WM_CLOSE) return 0;
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -98,9 +106,17 @@ DWORD WINAPI CatchCopies(void* parameter)
     // One that cannot listen is the starter's from now on.
     c->answered = true;
     if (listens) {
+        c->readAt = GetClipboardSequenceNumber();
+        // A WM_QUIT another program posts ends nothing: only the window's
+        // thread ends a catching, by its number.
         MSG msg;
-        while (g_current == c->number && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-        if (g_finishing && c->burst.Open()) ReadCopy(catcher, *c);
+        while (g_current == c->number && GetMessageA(&msg, nullptr, 0, 0) >= 0) DispatchMessageA(&msg);
+        // At the end, a copy still settling, or one made while the last was
+        // read whose change is not yet dispatched, is read too.
+        if (g_finishing && (c->burst.Open() || GetClipboardSequenceNumber() != c->readAt)) {
+            if (!c->burst.Open()) c->heard = LocalDateTimeNow();
+            ReadCopy(catcher, *c);
+        }
         ListenToClipboard(catcher, false);
         DestroyWindow(catcher);
         delete c;
@@ -147,7 +163,8 @@ void StopCatchingCopies(bool finishing)
     g_current = 0;
     // The thread sees it after its next message; this one wakes it.
     PostMessageA(g_catcher, WM_NULL, 0, 0);
-    while (finishing && g_threads) Sleep(kLookEveryMs);
+    const ULONGLONG since = GetTickCount64();
+    while (finishing && g_threads && GetTickCount64() - since < kLongestEndMs) Sleep(kLookEveryMs);
 }
 
 CaughtCopy* TakeCaughtCopy()

@@ -17,6 +17,14 @@
 namespace {
 
 const char kHiddenOwnerClass[] = "ClipToTextOwner";
+
+// The hidden owner lives as long as the program: it owns the modal windows
+// and opens the clipboard. Another program's close request would end it.
+LRESULT CALLBACK HiddenOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return message == WM_CLOSE ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
 constexpr UINT kDestroyRequest = WM_APP + 1;  // posted by RequestWindowDestroy
 
 HINSTANCE g_instance = nullptr;
@@ -174,6 +182,10 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
             CloseProgramWindow(*w);
         }
         return 0;
+    case WM_ENDSESSION:
+        // Windows ends the program after this without a WM_CLOSE.
+        if (wParam && w->layout->onClose) w->layout->onClose(*w);
+        return 0;
     case WM_CLOSE:
         if (w->layout->onClose) w->layout->onClose(*w);
         CloseProgramWindow(*w);
@@ -215,7 +227,7 @@ void InitWindowFrame(HINSTANCE instance)
 
     WNDCLASSEXA owner{};
     owner.cbSize = sizeof owner;
-    owner.lpfnWndProc = DefWindowProcA;
+    owner.lpfnWndProc = HiddenOwnerProc;
     owner.hInstance = instance;
     owner.lpszClassName = kHiddenOwnerClass;
     RegisterClassExA(&owner);

@@ -306,6 +306,41 @@ TEST_F(CopyListener, StrayMessagesOfItsOwnRangeChangeNothing)
     EXPECT_EQ(TextsIn(desktop_), std::multiset<Bytes>{"乱发消息之后的复制"});
 }
 
+// The program's hidden windows take no close request from another program,
+// nor does the thread that catches copies take a quit: copies and clicks are
+// still saved, and closing still ends the program (before, a close request to
+// the copy catcher's window left the program waiting for ever at its end).
+TEST_F(CopyListener, ACloseOrQuitPostedToItsHiddenWindowsChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("cl_stray_close", true));
+    for (const HWND window : AllWindowsOf(app_->Pid())) {
+        if (window == app_->Main() || GetParent(window)) continue;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        // A quit to the window's thread ends the program, as any program's.
+        if (ClassOf(window) == "ClipToTextCopyCatcher") PostMessageA(window, WM_QUIT, 0, 0);
+    }
+    ASSERT_TRUE(app_->WaitForMessageLoop(kSlow)) << "the program no longer answers";
+    EXPECT_TRUE(CopyTextAndSave("关闭请求之后的复制"));
+    SetClipboardBytes("关闭请求之后的点击");
+    ASSERT_TRUE(app_->SaveByTime("关闭请求之后的点击"));
+    EXPECT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
+    PostMessageA(app_->Main(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(app_->WaitForExit(kSlow), std::optional<DWORD>(0)) << "the program did not end";
+}
+
+// Windows ends a session without a WM_CLOSE: the copies caught are written
+// when it says so, before the program is ended.
+TEST_F(CopyListener, CopiesCaughtAreWrittenWhenTheSessionEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("cl_session_end", true));
+    ASSERT_TRUE(PutTextOnClipboard("会话结束前的复制"));
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(app_->Main(), WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, kSlow, &ignored));
+    ASSERT_TRUE(TerminateProcess(app_->Process(), 0));
+    ASSERT_TRUE(app_->WaitForExit(kSlow));
+    EXPECT_EQ(TextsIn(desktop_), std::multiset<Bytes>{"会话结束前的复制"});
+}
+
 // --- what a copy saves ---------------------------------------------------------------
 
 // One copy as a program makes it, and the file it must make ("" for none).

@@ -252,4 +252,18 @@ TEST(CollectingOnAFullDrive, LeavesTheFileAsItWas)
     RemoveDirectoryA(folder.c_str());
 }
 
+// In a process whose code page lacks the calendar words (1252, as on an
+// English Windows 10, which ignores the program's wish for 936), a new file
+// cannot hold its time line in the code page: it is UTF-8 from its first
+// entry, whatever the text. Run apart, under LC_ALL=en_US.UTF-8.
+TEST_F(CollectingFile, InCodePage1252ANewFileStartsInUtf8ForItsTimeLine)
+{
+    ASSERT_EQ(GetACP(), 1252u) << "run under LC_ALL=en_US.UTF-8 (see tests/CMakeLists.txt)";
+    const std::string path = folder_ + "collect.txt";
+    EXPECT_EQ(CollectIntoFile(path, kTime1, L"plain text"), Collected::Added);
+    EXPECT_EQ(Read(path), kU8Mark + U8(kTime1) + "\r\nplain text");
+    EXPECT_EQ(CollectIntoFile(path, kTime2, L"more"), Collected::Added);
+    EXPECT_EQ(Read(path), kU8Mark + U8(kTime1) + "\r\nplain text\r\n\r\n" + U8(kTime2) + "\r\nmore");
+}
+
 }  // namespace
