@@ -17,10 +17,19 @@ Text SettingsFilePath(const Text& folder) { return folder + "\\Set.dat"; }
 
 std::wstring ProgramFilePath(bool quoted)
 {
-    wchar_t path[MAX_PATH + 2] = {L'"'};
-    const DWORD length = GetModuleFileNameW(nullptr, path + 1, MAX_PATH);
-    path[length + 1] = L'"';
-    return quoted ? std::wstring(path, length + 2) : std::wstring(path + 1, length);
+    // However long the path, and in its long form whichever name started the
+    // program (an 8.3 name, say): one program file, one path.
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length;
+    while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) >= path.size() &&
+           path.size() < 32768)
+        path.resize(path.size() * 2);
+    path.resize(length < path.size() ? length : 0);
+    std::wstring full(MAX_PATH, L'\0');
+    while ((length = GetLongPathNameW(path.c_str(), full.data(), static_cast<DWORD>(full.size()))) >= full.size())
+        full.resize(length);
+    if (length) path.assign(full.data(), length);
+    return quoted ? L"\"" + path + L"\"" : path;
 }
 
 Text RunDirectory()

@@ -1,21 +1,26 @@
 #include "platform/single_instance.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
 constexpr int kLookTries = 100;
 constexpr DWORD kPauseBetweenLooksMs = 50;
 
+// `path` is the long form of the program's path; the other program may have
+// been started by another name of the same file, or from a longer path.
 bool IsProgramFile(DWORD pid, const wchar_t* path)
 {
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process) return false;
-    wchar_t name[MAX_PATH] = {};
-    DWORD length = MAX_PATH;
-    const bool same = QueryFullProcessImageNameW(process, 0, name, &length) && lstrcmpiW(name, path) == 0;
+    std::wstring name(32768, L'\0'), full(32768, L'\0');
+    DWORD length = static_cast<DWORD>(name.size());
+    const bool named = QueryFullProcessImageNameW(process, 0, name.data(), &length) != 0;
     CloseHandle(process);
-    return same;
+    if (!named) return false;
+    const DWORD fullLength = GetLongPathNameW(name.c_str(), full.data(), static_cast<DWORD>(full.size()));
+    return lstrcmpiW(fullLength && fullLength < full.size() ? full.c_str() : name.c_str(), path) == 0;
 }
 
 struct Search {
