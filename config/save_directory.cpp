@@ -97,12 +97,16 @@ bool CopyFileBytes(const Text& path, const Text& copy)
     return Close(to, copied);
 }
 
-// Another program reading Set.dat just then (a sync client, a virus
-// scanner) keeps it from being replaced for a moment.
+// ReplaceFile keeps Set.dat's attributes (a hidden Set.dat stays hidden) and
+// its security; the rename is for where it cannot be used. Another program
+// reading Set.dat just then (a sync client, a virus scanner) keeps it from
+// being replaced for a moment.
 bool Replace(const Text& copy, const Text& path)
 {
     for (int tries = 1;; ++tries) {
-        if (MoveFileExA(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        if (ReplaceFileA(path.c_str(), copy.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
+            MoveFileExA(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
         if (tries == kReplaceTries || GetLastError() != ERROR_ACCESS_DENIED) return false;
         Sleep(kPauseBetweenTriesMs);
     }
@@ -121,6 +125,11 @@ SettingWrite StoreSettings(std::initializer_list<Setting> settings, const Text& 
         return {false, ERROR_ACCESS_DENIED};
     const Text copy = path + ".tmp";
     bool stored = CopyFileBytes(path, copy);
+    // The copy takes Set.dat's attributes: a hidden Set.dat stays hidden
+    // where the replacement itself does not keep them.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (stored && attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept))
+        SetFileAttributesA(copy.c_str(), attributes & kKept);
     for (const Setting& s : settings)
         stored = stored && WritePrivateProfileStringA(kSettingsSection, s.key, s.value, copy.c_str());
     // Flushed before the rename, so that after a power loss the name never

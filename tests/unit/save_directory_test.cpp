@@ -71,6 +71,18 @@ TEST_F(SetDatTest, StoringIntoANewFileWritesTwoLines)
     EXPECT_EQ(Read(), "[Set]\r\nHH=D:\\texts\r\n");
 }
 
+// The replacement keeps what else the file is: a hidden Set.dat stays hidden.
+TEST_F(SetDatTest, StoringKeepsSetDatHidden)
+{
+    Write("[Set]\r\nHH=D:\\old\r\n");
+    ASSERT_TRUE(SetFileAttributesA(SetDat().c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(GetFileAttributesA(SetDat().c_str()) & FILE_ATTRIBUTE_HIDDEN) << "the attribute did not hold";
+    EXPECT_TRUE(StoreSaveDirectory("D:\\new", folder_).stored);
+    EXPECT_EQ(Read(), "[Set]\r\nHH=D:\\new\r\n");
+    EXPECT_TRUE(GetFileAttributesA(SetDat().c_str()) & FILE_ATTRIBUTE_HIDDEN) << "Set.dat is no longer hidden";
+    SetFileAttributesA(SetDat().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(SetDatTest, StoringAnEmptyValueKeepsTheKey)
 {
     StoreSaveDirectory("", folder_);
