@@ -136,6 +136,7 @@ unsigned StartCatchingCopies(HWND window, UINT message)
     wc.lpszClassName = kCatcherClass;
     RegisterClassExA(&wc);  // fails harmlessly once it is registered
     const unsigned number = ++g_lastNumber;
+    g_finishing = false;
     g_current = number;
     auto* c = new Catching{window, message, number};
     ++g_threads;

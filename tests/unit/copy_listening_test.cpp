@@ -206,6 +206,22 @@ TEST(CopyCatching, StartsOnlyOnceItListens)
     DestroyWindow(window);
 }
 
+// A copy made just before the program ends is written: stopped at once
+// after the copy, before its change was even heard, the catching reads it.
+TEST(CopyCatching, ACopyMadeJustBeforeTheEndIsCaught)
+{
+    const HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    ASSERT_NE(StartCatchingCopies(window, WM_APP + 7), 0u);
+    ASSERT_TRUE(PutText("结束前一刻的复制"));
+    StopCatchingCopies(true);
+    const std::unique_ptr<CaughtCopy> copy(TakeCaughtCopy());
+    ASSERT_TRUE(copy) << "the copy made just before the end was lost";
+    EXPECT_EQ(copy->read.text, "结束前一刻的复制");
+    EXPECT_EQ(std::unique_ptr<CaughtCopy>(TakeCaughtCopy()), nullptr);
+    DestroyWindow(window);
+}
+
 // A thread's probe and its allocation are one turn: another thread's probe
 // meanwhile would find room that the allocation is about to take.
 TEST(MemoryTurn, KeepsAnotherThreadsProbeWaitingUntilItEnds)
