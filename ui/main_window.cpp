@@ -270,24 +270,26 @@ void OnCollectIntoOneFile(ProgramWindow& w)
     TellNotKept(w, StoreCollectIntoOneFile(on));
 }
 
-// The copies the catching thread has read, in the order they were copied.
-// One caught before the mode was switched off, or by an earlier catching, is
-// dropped.
-void OnCopiesCaught(ProgramWindow& w)
+// The copies the catching thread has read, in the order they were copied,
+// each told as `tell` tells. One caught before the mode was switched off, or
+// by an earlier catching, is dropped.
+void SaveCaughtCopies(ProgramWindow& w, void (*tell)(HWND, const SaveOutcome&, SaveTrigger))
 {
     while (CaughtCopy* copy = TakeCaughtCopy()) {
         if (copy->catching == g_catching)
-            TellSaveOutcome(w.hwnd, Save(Text(), false, copy->heard, &g_heardCopies, &copy->read), SaveTrigger::Copy);
+            tell(w.hwnd, Save(Text(), false, copy->heard, &g_heardCopies, &copy->read), SaveTrigger::Copy);
         delete copy;
     }
 }
+
+void OnCopiesCaught(ProgramWindow& w) { SaveCaughtCopies(w, TellSaveOutcome); }
 
 // Every copy heard before the window closes is written first, also the one
 // still being read or settling.
 void OnClosing(ProgramWindow& w)
 {
     StopCatchingCopies(true);
-    OnCopiesCaught(w);
+    SaveCaughtCopies(w, TellSaveFailureAtTheEnd);
 }
 
 void PaintSavingEveryCopyMark(ProgramWindow& w, HDC dc)

@@ -86,3 +86,10 @@ void TellSaveOutcome(HWND window, const SaveOutcome& outcome, SaveTrigger trigge
         ShowNotice(window, notice->title, notice->text,
                    outcome.result == SaveResult::Failed ? kFailureShownMs : kSuccessShownMs);
 }
+
+void TellSaveFailureAtTheEnd(HWND window, const SaveOutcome& outcome, SaveTrigger trigger)
+{
+    if (outcome.result != SaveResult::Failed) return;
+    if (const std::optional<NoticeText> notice = NoticeFor(outcome, trigger))
+        MessageBoxA(window, notice->text.c_str(), notice->title.c_str(), MB_OK | MB_ICONWARNING);
+}

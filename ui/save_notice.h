@@ -27,3 +27,7 @@ std::optional<NoticeText> NoticeFor(const SaveOutcome& outcome, SaveTrigger trig
 
 // Shows that notice beside `window`, if there is one.
 void TellSaveOutcome(HWND window, const SaveOutcome& outcome, SaveTrigger trigger);
+
+// A failure of a save made as the program ends, in a box the user closes:
+// a notice would go with the program before anyone read it.
+void TellSaveFailureAtTheEnd(HWND window, const SaveOutcome& outcome, SaveTrigger trigger);

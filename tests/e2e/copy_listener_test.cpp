@@ -328,6 +328,31 @@ TEST_F(CopyListener, ACloseOrQuitPostedToItsHiddenWindowsChangesNothing)
     EXPECT_EQ(app_->WaitForExit(kSlow), std::optional<DWORD>(0)) << "the program did not end";
 }
 
+// A copy written as the program ends whose save fails is told in a box the
+// user closes, as a notice would go with the program unread.
+TEST_F(CopyListener, ACopyThatFailsAsTheProgramEndsIsToldInABox)
+{
+    desktop_ = DesktopFolder();
+    EmptyFolder(desktop_);
+    folder_ = FreshProgramFolder("cl_end_failed");
+    const std::string gone = folder_ + "\\gone";
+    RemoveDirectoryA(gone.c_str());
+    ASSERT_TRUE(WriteFileBytes(folder_ + "\\Set.dat", "[Set]\r\nHH=" + gone + "\r\nSaveEveryCopy=1\r\n"));
+    app_ = std::make_unique<App>(folder_);
+    {
+        // The close is taken before the copy's message: the copy is written as the program ends.
+        const ThreadSuspended suspended(GetWindowThreadProcessId(app_->Main(), nullptr));
+        ASSERT_TRUE(suspended.Ok());
+        PostMessageA(app_->Main(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(PutTextOnClipboard("结束时没能保存"));
+    }
+    const HWND box = WaitForTopWindow(app_->Pid(), "#32770", "未能保存", kSlow);
+    ASSERT_TRUE(box) << "the failure at the end was not told";
+    EXPECT_TRUE(app_->Running()) << "the program ended before the box was closed";
+    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_EQ(app_->WaitForExit(kSlow), std::optional<DWORD>(0));
+}
+
 // Windows ends a session without a WM_CLOSE: the copies caught are written
 // when it says so, before the program is ended.
 TEST_F(CopyListener, CopiesCaughtAreWrittenWhenTheSessionEnds)
