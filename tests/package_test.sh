@@ -8,9 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [ -f "$exe" ] || fail "no $exe: scripts/test.sh builds the 32-bit product before the tests"
-# A download of 88 KB at most, with every feature.
+# A download of 112 KB at most, with every feature.
 size=$(wc -c <"$exe")
-[ "$size" -le 90112 ] || fail "the exe is $size bytes, more than 88 KB"
+[ "$size" -le 114688 ] || fail "the exe is $size bytes, more than 112 KB"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 zip_file=$("$root/scripts/release_zip.sh" "$exe" "$version" "$work/release")

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/popup_picture.h"
 
 using namespace e2e;
 
@@ -284,14 +285,16 @@ TEST_F(Looks, PopupItemReadsParameterSettings)
         const std::vector<HWND> popups = TopWindowsOf(app_->Pid(), "#32768");
         return (popup = popups.empty() ? nullptr : popups.front()) != nullptr;
     }, kSlow));
-    // The first of the popup's three items, in its upper third.
+    // The ink of the first of the popup's items, in its top row inside the frame.
+    const int rows = static_cast<int>(MainPopupItems().size());
     auto firstItem = [&] {
         const ScreenShot shot(popup);
-        return shot.Cut({0, 0, shot.Width(), shot.Height() / 3});
+        const int bottom = kFrame + (shot.Height() - 2 * kFrame) / rows;
+        return shot.Cut(shot.Ink({kFrame, kFrame, shot.Width() - kFrame, bottom}, paper));
     };
-    EXPECT_TRUE(WaitUntil([&] { return inkOf(firstItem(), kFrame) == expected; }, kSlow))
+    EXPECT_TRUE(WaitUntil([&] { return firstItem() == expected; }, kSlow))
         << "the item's text is not 参数设置: expected " << Colours(expected) << ", shown "
-        << Colours(inkOf(firstItem(), kFrame)) << " in " << Colours(ScreenShot(popup));
+        << Colours(firstItem()) << " in " << Colours(ScreenShot(popup));
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return TopWindowsOf(app_->Pid(), "#32768").empty(); }, kSlow));
 }
