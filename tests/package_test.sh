@@ -34,7 +34,7 @@ for text in README.txt LICENSE.txt; do
   [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$text does not end its last line"
 done
 grep -q "ClipToText $version 使用说明" "$unpacked/README.txt" || fail "the guide does not name the version"
-for topic in 粘贴至文本文件 浏览 保存设置 追加到同一文件 Set.dat; do
+for topic in 粘贴至文本文件 浏览 保存设置 追加到同一文件 保存到当前文件夹 打开保存文件夹 Set.dat; do
   grep -q "$topic" "$unpacked/README.txt" || fail "the guide does not mention $topic"
 done
 grep -q "Copyright (c) .* The ClipToText developers" "$unpacked/LICENSE.txt" || fail "LICENSE.txt names no holder"
