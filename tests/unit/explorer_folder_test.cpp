@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <optional>
 #include <ostream>
@@ -53,5 +54,43 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"DesktopInFrontWhileTheShellIsSilent", std::nullopt, true, WorkingFolderFound::Desktop,
                    kNone}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The lookup itself, in front of a window of the test's own whose class is
+// the desktop's or another. Under Wine the shell lists no Explorer window
+// (its list is not a registered class), so the lookup answers none there.
+struct FrontCase {
+    const char* name;
+    const char* className;
+    WorkingFolderFound found;
+};
+
+void PrintTo(const FrontCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkingFolderLookup : public testing::TestWithParam<FrontCase> {};
+
+TEST_P(WorkingFolderLookup, TellsTheDesktopInFrontAndAnswersWithoutExplorer)
+{
+    const FrontCase& c = GetParam();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = c.className;
+    ASSERT_TRUE(RegisterClassA(&wc));
+    const HWND front = CreateWindowExA(0, c.className, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(front);
+    // Time enough for a busy machine: the answer, not its speed, is checked.
+    const WorkingFolder found = FindWorkingFolder(front, 30000);
+    EXPECT_EQ(found.found, c.found);
+    EXPECT_TRUE(found.path.empty());
+    DestroyWindow(front);
+    UnregisterClassA(c.className, wc.hInstance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fronts, WorkingFolderLookup,
+                         testing::Values(FrontCase{"Progman", "Progman", WorkingFolderFound::Desktop},
+                                         FrontCase{"WorkerW", "WorkerW", WorkingFolderFound::Desktop},
+                                         FrontCase{"AnotherProgram", "Progman2", WorkingFolderFound::None},
+                                         FrontCase{"ADesktopLookAlike", "Prog", WorkingFolderFound::None}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
