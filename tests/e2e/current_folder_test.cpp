@@ -166,6 +166,39 @@ TEST_F(CurrentFolder, WithNoExplorerFolderAClickSavesIntoTheSettingsFolderAndSay
     EXPECT_TRUE(app_->Answers());
 }
 
+// The hot key pressed with the desktop in front (its window class is the
+// desktop's) saves onto the desktop, the one folder the program can choose
+// under Wine, and the notice names the file there without a word of the
+// settings' folder.
+TEST_F(CurrentFolder, TheHotKeyWithTheDesktopInFrontSavesOntoTheDesktop)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("current_folder_desktop", "SaveToCurrentFolder=1\r\n"));
+    WNDCLASSA desktopClass{};
+    desktopClass.lpfnWndProc = DefWindowProcA;
+    desktopClass.hInstance = GetModuleHandleA(nullptr);
+    desktopClass.lpszClassName = "Progman";
+    ASSERT_TRUE(RegisterClassA(&desktopClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+    ForeignWindow desktop("Progman");
+    ASSERT_TRUE(desktop.ComeToFront());
+    const Bytes text = "桌面 desktop";
+    SetClipboardBytes(text);
+    EXPECT_TRUE(app_->Save(text, [&] {
+        PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
+        return WaitForNotice(app_->Pid(), kSlow) != nullptr;
+    }));
+    ASSERT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
+    const std::string path = app_->LastSave().written.front();
+    EXPECT_EQ(path.rfind(DesktopFolder(), 0), 0u) << path;
+    const HWND notice = WaitForNotice(app_->Pid(), kSlow);
+    ASSERT_TRUE(notice);
+    const std::string said = TextOf(notice);
+    EXPECT_EQ(said.rfind("已保存\r\n", 0), 0u) << said;
+    EXPECT_NE(said.find(path.substr(path.rfind('\\') + 1)), std::string::npos) << said;
+    EXPECT_EQ(said.find("设置的保存文件夹"), std::string::npos) << said;
+    EXPECT_TRUE(FileNamesIn(Out()).empty());
+    DeleteFileA(path.c_str());
+}
+
 // Collecting keeps the settings' folder and a click tells nothing, as before.
 TEST_F(CurrentFolder, CollectingKeepsTheSettingsFolderAndAClickTellsNothing)
 {
