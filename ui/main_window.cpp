@@ -116,15 +116,17 @@ SaveOutcome Save(const Text& folder, const Text& name, bool nameTyped, HeardCopi
 }
 
 // The folder a click or the hot key saves into: with 保存到当前文件夹, the
-// one open in the topmost Explorer window, or the desktop in front, asked
-// for as the save starts; else, and while collecting, the settings' folder.
+// one open in the topmost Explorer window, or the desktop's where the user
+// last worked on the desktop, asked for as the save starts; else, and while collecting, the settings' folder.
 // A path the code page lacks keeps its '?', which the save refuses with its
 // notice rather than saving elsewhere.
-FolderUsed ChooseSaveFolder(Text& folder)
+FolderUsed ChooseSaveFolder(SaveTrigger trigger, Text& folder)
 {
     folder = SaveDirectory();
     if (!SaveToCurrentFolder() || CollectIntoOneFile()) return FolderUsed::Settings;
-    const WorkingFolder working = FindWorkingFolder(GetForegroundWindow(), kExplorerAnswerMs);
+    // A click brought the program in front of where the user worked.
+    const HWND front = trigger == SaveTrigger::HotKey ? GetForegroundWindow() : WindowInFrontBeforeClick();
+    const WorkingFolder working = FindWorkingFolder(front, kExplorerAnswerMs);
     switch (working.found) {
     case WorkingFolderFound::Explorer:
         folder = AnsiPathMarkingLost(working.path.c_str());
@@ -226,7 +228,7 @@ void SaveAndTell(ProgramWindow& w, SaveTrigger trigger)
     const HWND hwnd = w.hwnd;
     // Asked before the input box, which comes to the front itself.
     Text folder;
-    const FolderUsed used = ChooseSaveFolder(folder);
+    const FolderUsed used = ChooseSaveFolder(trigger, folder);
     if (!IsChecked(w.Control(kDefineNameBox))) {
         TellSaveOutcome(hwnd, Save(folder, Text(), false), trigger, used);
         return;

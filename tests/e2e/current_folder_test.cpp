@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -166,13 +167,23 @@ TEST_F(CurrentFolder, WithNoExplorerFolderAClickSavesIntoTheSettingsFolderAndSay
     EXPECT_TRUE(app_->Answers());
 }
 
-// The hot key pressed with the desktop in front (its window class is the
-// desktop's) saves onto the desktop, the one folder the program can choose
-// under Wine, and the notice names the file there without a word of the
-// settings' folder.
-TEST_F(CurrentFolder, TheHotKeyWithTheDesktopInFrontSavesOntoTheDesktop)
+// Where the user worked on the desktop last (a window of the desktop's class
+// in front), the hot key and a click save onto the desktop, the one folder
+// the program can choose under Wine, and the notice names the file there
+// without a word of the settings' folder. The click is a real one: it brings
+// the program in front of the desktop.
+enum class Trigger { HotKey, Click };
+struct DesktopRow {
+    const char* name;
+    Trigger trigger;
+};
+void PrintTo(const DesktopRow& row, std::ostream* os) { *os << row.name; }
+
+class DesktopInFront : public CurrentFolder, public testing::WithParamInterface<DesktopRow> {};
+
+TEST_P(DesktopInFront, SavesOntoTheDesktop)
 {
-    ASSERT_NO_FATAL_FAILURE(Start("current_folder_desktop", "SaveToCurrentFolder=1\r\n"));
+    ASSERT_NO_FATAL_FAILURE(Start(std::string("current_folder_desktop_") + GetParam().name, "SaveToCurrentFolder=1\r\n"));
     WNDCLASSA desktopClass{};
     desktopClass.lpfnWndProc = DefWindowProcA;
     desktopClass.hInstance = GetModuleHandleA(nullptr);
@@ -180,10 +191,15 @@ TEST_F(CurrentFolder, TheHotKeyWithTheDesktopInFrontSavesOntoTheDesktop)
     ASSERT_TRUE(RegisterClassA(&desktopClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
     ForeignWindow desktop("Progman");
     ASSERT_TRUE(desktop.ComeToFront());
-    const Bytes text = "桌面 desktop";
+    const Bytes text = std::string("桌面 ") + GetParam().name;
     SetClipboardBytes(text);
     EXPECT_TRUE(app_->Save(text, [&] {
-        PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
+        if (GetParam().trigger == Trigger::HotKey) {
+            PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
+        } else {
+            SendMessageA(app_->DefineNameBox(), BM_SETCHECK, BST_UNCHECKED, 0);
+            ClickWindowCentre(app_->PasteButton());
+        }
         return WaitForNotice(app_->Pid(), kSlow) != nullptr;
     }));
     ASSERT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
@@ -198,6 +214,10 @@ TEST_F(CurrentFolder, TheHotKeyWithTheDesktopInFrontSavesOntoTheDesktop)
     EXPECT_TRUE(FileNamesIn(Out()).empty());
     DeleteFileA(path.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DesktopInFront,
+                         testing::Values(DesktopRow{"HotKey", Trigger::HotKey}, DesktopRow{"Click", Trigger::Click}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Collecting keeps the settings' folder and a click tells nothing, as before.
 TEST_F(CurrentFolder, CollectingKeepsTheSettingsFolderAndAClickTellsNothing)
