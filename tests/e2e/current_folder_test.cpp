@@ -51,6 +51,16 @@ HWND WaitForNewExplorerWindow(const std::vector<HWND>& before, const std::string
     return found;
 }
 
+// Whether a DLL of that file name is loaded in the process.
+bool Loaded(DWORD pid, const char* name)
+{
+    for (const std::string& path : ModulesOf(pid)) {
+        const std::size_t slash = path.rfind('\\');
+        if (_stricmp(path.c_str() + (slash == std::string::npos ? 0 : slash + 1), name) == 0) return true;
+    }
+    return false;
+}
+
 class CurrentFolder : public ::testing::Test {
 protected:
     void TearDown() override
@@ -218,6 +228,19 @@ TEST_P(DesktopInFront, SavesOntoTheDesktop)
 INSTANTIATE_TEST_SUITE_P(Desktop, DesktopInFront,
                          testing::Values(DesktopRow{"HotKey", Trigger::HotKey}, DesktopRow{"Click", Trigger::Click}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The start stays as light with the item on: the shell comes with the first
+// save that asks Explorer, not before the window shows. (Under Wine ole32 is
+// in every started program already, so COM cannot be told apart here.)
+TEST_F(CurrentFolder, WithTheItemOnTheShellLoadsOnlyAtTheFirstSave)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("current_folder_light", "SaveToCurrentFolder=1\r\n"));
+    ASSERT_FALSE(ModulesOf(app_->Pid()).empty()) << "the program's modules cannot be read";
+    EXPECT_FALSE(Loaded(app_->Pid(), "shell32.dll"));
+    SetClipboardBytes("轻 light");
+    ASSERT_TRUE(app_->SaveByTime("轻 light"));
+    EXPECT_TRUE(Loaded(app_->Pid(), "shell32.dll"));
+}
 
 // Collecting keeps the settings' folder and a click tells nothing, as before.
 TEST_F(CurrentFolder, CollectingKeepsTheSettingsFolderAndAClickTellsNothing)
