@@ -115,11 +115,19 @@ SaveOutcome Save(const Text& folder, const Text& name, bool nameTyped, HeardCopi
     return outcome;
 }
 
+// A folder without the backslash a drive's root or the desktop ends with:
+// the save joins it to the name with one.
+Text WithoutEndingBackslash(Text folder)
+{
+    if (!folder.empty() && FindLastBackslash(folder) == folder.size() - 1) folder.pop_back();
+    return folder;
+}
+
 // The folder a click or the hot key saves into: with 保存到当前文件夹, the
 // one open in the topmost Explorer window, or the desktop's where the user
-// last worked on the desktop, asked for as the save starts; else, and while collecting, the settings' folder.
-// A path the code page lacks keeps its '?', which the save refuses with its
-// notice rather than saving elsewhere.
+// last worked on the desktop, asked for as the save starts; else, and while
+// collecting, the settings' folder. A path the code page lacks keeps its
+// '?', which the save refuses with its notice rather than saving elsewhere.
 FolderUsed ChooseSaveFolder(SaveTrigger trigger, Text& folder)
 {
     folder = SaveDirectory();
@@ -129,10 +137,10 @@ FolderUsed ChooseSaveFolder(SaveTrigger trigger, Text& folder)
     const WorkingFolder working = FindWorkingFolder(front, kExplorerAnswerMs);
     switch (working.found) {
     case WorkingFolderFound::Explorer:
-        folder = AnsiPathMarkingLost(working.path.c_str());
+        folder = WithoutEndingBackslash(AnsiPathMarkingLost(working.path.c_str()));
         return FolderUsed::Current;
     case WorkingFolderFound::Desktop:
-        folder = DesktopDirectory();
+        folder = WithoutEndingBackslash(DesktopDirectory());
         return FolderUsed::Current;
     case WorkingFolderFound::TimedOut:
         return FolderUsed::CurrentLate;

@@ -179,9 +179,10 @@ TEST_F(CurrentFolder, WithNoExplorerFolderAClickSavesIntoTheSettingsFolderAndSay
 
 // Where the user worked on the desktop last (a window of the desktop's class
 // in front), the hot key and a click save onto the desktop, the one folder
-// the program can choose under Wine, and the notice names the file there
-// without a word of the settings' folder. The click is a real one: it brings
-// the program in front of the desktop.
+// the program can choose under Wine, and the notice names exactly the file
+// written, with one backslash before its name and no word of the settings'
+// folder. The click is a real one: it brings the program in front of the
+// desktop.
 enum class Trigger { HotKey, Click };
 struct DesktopRow {
     const char* name;
@@ -218,9 +219,7 @@ TEST_P(DesktopInFront, SavesOntoTheDesktop)
     const HWND notice = WaitForNotice(app_->Pid(), kSlow);
     ASSERT_TRUE(notice);
     const std::string said = TextOf(notice);
-    EXPECT_EQ(said.rfind("已保存\r\n", 0), 0u) << said;
-    EXPECT_NE(said.find(path.substr(path.rfind('\\') + 1)), std::string::npos) << said;
-    EXPECT_EQ(said.find("设置的保存文件夹"), std::string::npos) << said;
+    EXPECT_EQ(said, "已保存\r\n" + path) << "one backslash between the folder and the name";
     EXPECT_TRUE(FileNamesIn(Out()).empty());
     DeleteFileA(path.c_str());
 }
