@@ -127,6 +127,14 @@ DWORD WINAPI LookUp(void* parameter)
     return 0;
 }
 
+std::wstring WideOf(const Text& path)
+{
+    std::wstring wide(path.size() + 1, L'\0');
+    wide.resize(static_cast<std::size_t>(std::max(
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size())) - 1, 0)));
+    return wide;
+}
+
 bool IsDesktop(HWND window)
 {
     char name[16] = {};
@@ -150,7 +158,7 @@ WorkingFolder ChooseWorkingFolder(const std::vector<ShownFolder>* shown, bool de
 WorkingFolder FindWorkingFolder(HWND front, DWORD timeoutMs)
 {
     if (IsDesktop(front)) return ChooseWorkingFolder(nullptr, true);
-    const HMODULE ole = LoadSystemLibrary("ole32.dll");
+    const HMODULE ole = ComModule();
     Lookup* lookup = new Lookup{
         FunctionOf<decltype(&CoInitializeEx)>(ole, "CoInitializeEx"),
         FunctionOf<decltype(&CoUninitialize)>(ole, "CoUninitialize"),
@@ -176,22 +184,12 @@ WorkingFolder FindWorkingFolder(HWND front, DWORD timeoutMs)
     return found;
 }
 
-namespace {
-std::wstring WideOf(const Text& path)
-{
-    std::wstring wide(path.size() + 1, L'\0');
-    wide.resize(static_cast<std::size_t>(std::max(
-        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size())) - 1, 0)));
-    return wide;
-}
-}  // namespace
-
 bool ShowInExplorer(const Text& file)
 {
     const auto itemsOf = FunctionOf<decltype(&ILCreateFromPathW)>(ShellModule(), "ILCreateFromPathW");
     const auto show = FunctionOf<decltype(&SHOpenFolderAndSelectItems)>(ShellModule(), "SHOpenFolderAndSelectItems");
     const auto openFolder = FunctionOf<decltype(&ShellExecuteA)>(ShellModule(), "ShellExecuteA");
-    const auto freeItems = FunctionOf<decltype(&CoTaskMemFree)>(LoadSystemLibrary("ole32.dll"), "CoTaskMemFree");
+    const auto freeItems = FunctionOf<decltype(&CoTaskMemFree)>(ComModule(), "CoTaskMemFree");
     if (!itemsOf || !show || !openFolder || !freeItems) return false;
     // The shell's calls need COM on this thread.
     StartOle();
