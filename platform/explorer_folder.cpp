@@ -196,7 +196,13 @@ bool ShowInExplorer(const Text& file)
     const DWORD attributes = GetFileAttributesA(file.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return reinterpret_cast<INT_PTR>(openFolder(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
-    const PIDLIST_ABSOLUTE items = itemsOf(WideOf(file).c_str());
+    // The shell takes no doubled backslash, which a folder ending with one
+    // (the desktop, a drive's root) leaves before the name; the full path
+    // has none.
+    wchar_t full[MAX_PATH] = {};
+    const DWORD length = GetFullPathNameW(WideOf(file).c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) return false;
+    const PIDLIST_ABSOLUTE items = itemsOf(full);
     if (!items) return false;
     const bool shown = SUCCEEDED(show(items, 0, nullptr, 0));
     freeItems(items);

@@ -241,6 +241,38 @@ TEST_F(CurrentFolder, WithTheItemOnTheShellLoadsOnlyAtTheFirstSave)
     EXPECT_TRUE(Loaded(app_->Pid(), "shell32.dll"));
 }
 
+// The desktop, the save folder of a first start, ends with a backslash: the
+// file in a hot key's notice is shown all the same.
+TEST_F(CurrentFolder, AClickOnANoticeOfASaveOntoTheDesktopShowsTheDesktop)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("current_folder_desktop_notice", ""));
+    ASSERT_TRUE(WriteFileBytes(folder_ + "\\Set.dat", ""));  // no folder: the desktop
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    const Bytes text = "桌面提示 desktop notice";
+    SetClipboardBytes(text);
+    ForeignWindow foreign;
+    ASSERT_TRUE(foreign.ComeToFront());
+    EXPECT_TRUE(app_->Save(text, [&] {
+        PressCombination(kDefaultHotKeyModifiers, kDefaultHotKeyKey);
+        return WaitForNotice(app_->Pid(), kSlow) != nullptr;
+    }));
+    ASSERT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
+    const std::string path = app_->LastSave().written.front();
+    const HWND notice = WaitForNotice(app_->Pid(), kSlow);
+    ASSERT_TRUE(notice);
+    std::string desktop = DesktopFolder();
+    desktop.pop_back();
+    const std::vector<HWND> before = ExplorerWindows();
+    ASSERT_TRUE(ClickWindowCentre(notice));
+    EXPECT_TRUE(WaitForNewExplorerWindow(before, desktop.substr(desktop.rfind('\\') + 1)))
+        << "no Explorer window on the desktop after a click on its notice; Explorer windows: " << [&] {
+               std::string titles;
+               for (HWND w : ExplorerWindows()) titles.append(TextOf(w)).append("; ");
+               return titles;
+           }();
+    DeleteFileA(path.c_str());
+}
+
 // Collecting keeps the settings' folder and a click tells nothing, as before.
 TEST_F(CurrentFolder, CollectingKeepsTheSettingsFolderAndAClickTellsNothing)
 {
