@@ -65,6 +65,7 @@ class CurrentFolder : public ::testing::Test {
 protected:
     void TearDown() override
     {
+        SetEnvironmentVariableA("CLIPTEXT_NOTICE_MS", nullptr);
         // The Explorer windows a test opened go with it.
         for (HWND w : ExplorerWindows())
             if (std::find(explorersBefore_.begin(), explorersBefore_.end(), w) == explorersBefore_.end())
@@ -74,6 +75,9 @@ protected:
     void Start(const std::string& name, const Bytes& settings)
     {
         explorersBefore_ = ExplorerWindows();
+        // A notice stays a minute: one that goes went at a click.
+        SetEnvironmentVariableA("CLIPTEXT_NOTICE_MS", "60000");
+        name_ = name;
         folder_ = FreshProgramFolder(name);
         MakeFolder(Out());
         EmptyFolder(Out());
@@ -90,10 +94,10 @@ protected:
         ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
     }
 
-    // Named apart from every other folder, as Explorer titles its window
-    // with the folder's name.
+    // Named apart from every other test's folder, as Explorer titles its
+    // window with the folder's name: a window of another test, late, is not this one's.
     std::string Out() const { return folder_ + "\\" + OutName(); }
-    std::string OutName() const { return "存到这里 " + std::to_string(GetCurrentProcessId()); }
+    std::string OutName() const { return "存到这里 " + name_ + " " + std::to_string(GetCurrentProcessId()); }
     std::string SetDat() const { return ReadFileBytes(folder_ + "\\Set.dat").value_or(""); }
 
     HWND Popup() const
@@ -133,6 +137,7 @@ protected:
 
     const PopupPicture picture_{MainPopupItems()};
     std::vector<HWND> explorersBefore_;
+    std::string name_;
     std::string folder_;
     std::unique_ptr<App> app_;
 };
@@ -264,6 +269,7 @@ TEST_F(CurrentFolder, AClickOnANoticeOfASaveOntoTheDesktopShowsTheDesktop)
     desktop.pop_back();
     const std::vector<HWND> before = ExplorerWindows();
     ASSERT_TRUE(ClickWindowCentre(notice));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }, kSlow)) << "a click did not remove the notice";
     EXPECT_TRUE(WaitForNewExplorerWindow(before, desktop.substr(desktop.rfind('\\') + 1)))
         << "no Explorer window on the desktop after a click on its notice; Explorer windows: " << [&] {
                std::string titles;
