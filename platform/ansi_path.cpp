@@ -48,6 +48,18 @@ bool ExactAnsiPath(const wchar_t* wide, Text& ansi)
     return true;
 }
 
+Text AnsiPathMarkingLost(const wchar_t* wide)
+{
+    Text ansi;
+    if (ExactAnsiPath(wide, ansi)) return ansi;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, nullptr, 0, "?", nullptr);
+    if (size <= 0) return "?";
+    ansi.assign(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, ansi.data(), size, "?", nullptr);
+    ansi.resize(static_cast<std::size_t>(size) - 1);
+    return ansi;
+}
+
 bool HasLostCharacter(const Text& path)
 {
     for (std::size_t i = 0; i < path.size(); ++i) {

@@ -22,6 +22,11 @@ Text DirectoryPrefixOf(const Text& path);
 // place, and such a path names no folder).
 bool ExactAnsiPath(const wchar_t* wide, Text& ansi);
 
+// `wide` in the ANSI code page, a '?' standing for each character the code
+// page lacks, as Windows' own A functions give such a path, and never a
+// look-alike that would name another folder.
+Text AnsiPathMarkingLost(const wchar_t* wide);
+
 // Whether an ANSI path holds a '?', which no file name can: what the system
 // left of a character the code page lacks.
 bool HasLostCharacter(const Text& path);

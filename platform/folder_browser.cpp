@@ -8,21 +8,10 @@
 #include "platform/system_library.h"
 
 namespace {
-// The shell dialog needs OLE. It is started when the dialog is first wanted,
-// and ole32 and the shell are loaded only then, which keeps them out of the
-// program's start-up.
+// Started when the dialog or an Explorer window is first wanted, and ole32
+// and the shell are loaded only then, which keeps them out of the program's
+// start-up.
 HMODULE g_ole = nullptr;
-
-void StartOle()
-{
-    if (g_ole) return;
-    g_ole = LoadSystemLibrary("ole32.dll");
-    const auto initialize = FunctionOf<decltype(&OleInitialize)>(g_ole, "OleInitialize");
-    if (!initialize || FAILED(initialize(nullptr))) {
-        if (g_ole) FreeLibrary(g_ole);
-        g_ole = nullptr;
-    }
-}
 
 void FreeItemList(LPITEMIDLIST items)
 {
@@ -34,6 +23,17 @@ void FreeItemList(LPITEMIDLIST items)
     }
 }
 }  // namespace
+
+void StartOle()
+{
+    if (g_ole) return;
+    g_ole = LoadSystemLibrary("ole32.dll");
+    const auto initialize = FunctionOf<decltype(&OleInitialize)>(g_ole, "OleInitialize");
+    if (!initialize || FAILED(initialize(nullptr))) {
+        if (g_ole) FreeLibrary(g_ole);
+        g_ole = nullptr;
+    }
+}
 
 void StopOle()
 {

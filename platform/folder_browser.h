@@ -14,5 +14,9 @@ enum class FolderChoice {
 // page lacks (a Korean user name on a Chinese system), a path to no folder.
 FolderChoice BrowseForFolder(const Text& title, Text& folder);
 
+// Starts OLE on the program's thread, loading ole32, on first use: the
+// shell's dialogs and windows need it.
+void StartOle();
+
 // Shuts OLE down at the end of the program if the dialog started it.
 void StopOle();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/display_scale.h"
+#include "platform/explorer_folder.h"
 #include "platform/program_window.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr int kPadding = 8;
 constexpr int kGap = 4;  // between the anchor and the notice
 
 HWND g_notice = nullptr;
+Text g_shownOnClick;  // the notice's
 bool g_classRegistered = false;
 UINT g_dpi = kBaseDpi;  // the notice's: that of the window it is shown beside
 
@@ -100,7 +102,13 @@ LRESULT CALLBACK NoticeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;  // a click must not take the activation from where the user types
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+        // Taken first: a new notice may come while Explorer opens.
+        const Text shown = g_shownOnClick;
+        DestroyWindow(hwnd);
+        if (!shown.empty()) ShowInExplorer(shown);
+        return 0;
+    }
     case WM_RBUTTONDOWN:
     case WM_TIMER:
         DestroyWindow(hwnd);
@@ -160,7 +168,7 @@ UINT ShownMs(UINT showMs)
 
 }  // namespace
 
-void ShowNotice(HWND anchor, const Text& title, const Text& text, UINT showMs)
+void ShowNotice(HWND anchor, const Text& title, const Text& text, UINT showMs, const Text& shownOnClick)
 {
     if (g_notice) DestroyWindow(g_notice);  // replaced, not stacked
     const HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -173,6 +181,7 @@ void ShowNotice(HWND anchor, const Text& title, const Text& text, UINT showMs)
     const ProgramWindow* owner = FindProgramWindow(anchor);
     g_dpi = owner ? owner->dpi : WindowDpi(anchor);
     MakeFonts();
+    g_shownOnClick = shownOnClick;
     const Text windowText = title + "\r\n" + text;
     // Owned by the anchor, so that it stays above it and goes with it.
     g_notice = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kNoticeClass,

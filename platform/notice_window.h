@@ -9,5 +9,6 @@
 
 // Shows the notice below `anchor` (above it where the screen ends), for
 // `showMs` milliseconds. Its window text is the title and the text, one line
-// after the other, for screen readers and for the tests.
-void ShowNotice(HWND anchor, const Text& title, const Text& text, UINT showMs);
+// after the other, for screen readers and for the tests. A left click on it
+// shows `shownOnClick`, where given, in Explorer: its folder, the file selected.
+void ShowNotice(HWND anchor, const Text& title, const Text& text, UINT showMs, const Text& shownOnClick = Text());

@@ -29,6 +29,17 @@ constexpr UINT kDestroyRequest = WM_APP + 1;  // posted by RequestWindowDestroy
 
 HINSTANCE g_instance = nullptr;
 HWND g_hiddenOwner = nullptr;
+HWND g_frontBeforeClick = nullptr;
+
+// Asked before the click activates the program: until then the window in
+// front is the one the user left.
+void RememberWindowInFront()
+{
+    const HWND front = GetForegroundWindow();
+    DWORD process = 0;
+    GetWindowThreadProcessId(front, &process);
+    if (front && process != GetCurrentProcessId()) g_frontBeforeClick = front;
+}
 // The program's icon at the sizes of each DPI met, loaded once and kept to
 // the end: a window moved back and forth between monitors loads nothing new.
 struct IconsForDpi {
@@ -159,6 +170,9 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_HOTKEY:
         if (w->layout->onHotKey) w->layout->onHotKey(*w);
         return 0;
+    case WM_MOUSEACTIVATE:
+        RememberWindowInFront();
+        break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             RememberFocus(*w);
@@ -205,6 +219,8 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 }
 
 }  // namespace
+
+HWND WindowInFrontBeforeClick() { return g_frontBeforeClick; }
 
 void InitWindowFrame(HINSTANCE instance)
 {

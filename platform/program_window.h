@@ -37,6 +37,11 @@ ProgramWindow* FindProgramWindow(HWND hwnd);
 // modal window or dialog disables.
 std::vector<HWND> ParentlessProgramWindows(HWND except = nullptr);
 
+// The window of another program that was in front when a click last
+// activated a program window: where the user worked before the click. Null
+// before any such click.
+HWND WindowInFrontBeforeClick();
+
 // From now on the thread is told to quit (code 0) when the last program
 // window has been destroyed.
 void QuitWhenLastWindowCloses();

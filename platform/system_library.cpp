@@ -26,6 +26,7 @@ namespace {
 // exception machinery into the program, which has one thread anyway.
 HMODULE g_shell = nullptr;
 HMODULE g_registry = nullptr;
+HMODULE g_com = nullptr;
 }  // namespace
 
 HMODULE ShellModule()
@@ -38,4 +39,10 @@ HMODULE RegistryModule()
 {
     if (!g_registry) g_registry = LoadSystemLibrary("advapi32.dll");
     return g_registry;
+}
+
+HMODULE ComModule()
+{
+    if (!g_com) g_com = LoadSystemLibrary("ole32.dll");
+    return g_com;
 }

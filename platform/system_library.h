@@ -18,6 +18,10 @@ HMODULE LoadSystemLibrary(const char* name);
 // whose save folder is set needs nothing of it at start-up.
 HMODULE ShellModule();
 
+// COM (ole32.dll), loaded on first use and kept to the end: only the
+// lookup of Explorer's windows and the showing of a file need it.
+HMODULE ComModule();
+
 // The registry's functions (advapi32.dll), loaded on first use and kept to
 // the end: only the start-up entry needs them, once the popup opens.
 HMODULE RegistryModule();

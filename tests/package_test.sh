@@ -8,9 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [ -f "$exe" ] || fail "no $exe: scripts/test.sh builds the 32-bit product before the tests"
-# A download of 88 KB at most, with every feature.
+# A download of 112 KB at most, with every feature.
 size=$(wc -c <"$exe")
-[ "$size" -le 90112 ] || fail "the exe is $size bytes, more than 88 KB"
+[ "$size" -le 114688 ] || fail "the exe is $size bytes, more than 112 KB"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 zip_file=$("$root/scripts/release_zip.sh" "$exe" "$version" "$work/release")
@@ -34,7 +34,7 @@ for text in README.txt LICENSE.txt; do
   [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$text does not end its last line"
 done
 grep -q "ClipToText $version 使用说明" "$unpacked/README.txt" || fail "the guide does not name the version"
-for topic in 粘贴至文本文件 浏览 保存设置 追加到同一文件 Set.dat; do
+for topic in 粘贴至文本文件 浏览 保存设置 追加到同一文件 保存到当前文件夹 打开保存文件夹 Set.dat; do
   grep -q "$topic" "$unpacked/README.txt" || fail "the guide does not mention $topic"
 done
 grep -q "Copyright (c) .* The ClipToText developers" "$unpacked/LICENSE.txt" || fail "LICENSE.txt names no holder"

@@ -15,7 +15,10 @@
 #include "config/hot_key_setting.h"
 #include "config/save_directory.h"
 #include "config/save_every_copy.h"
+#include "config/save_to_current_folder.h"
 #include "config/window_place.h"
+#include "platform/ansi_path.h"
+#include "platform/explorer_folder.h"
 #include "platform/modality.h"
 #include "platform/popup_menu.h"
 #include "platform/program_window.h"
@@ -35,6 +38,8 @@ enum MenuIndex : std::size_t {
     kParameterSettingsItem,
     kSaveEveryCopyItem,
     kCollectItem,
+    kCurrentFolderItem,
+    kOpenSaveFolderItem,
     kStartAtSignInItem,
 };
 
@@ -78,35 +83,82 @@ bool g_toldKeepingFailed = false;
 // collecting; none before the first.
 Text g_lastCollected;
 
+// The file saved last this run, which 打开保存文件夹 shows; none before the first.
+Text g_lastSaved;
+
+// How long a save waits for Explorer to tell the folder it shows: a busy or
+// hung Explorer must not hold the save up.
+constexpr DWORD kExplorerAnswerMs = 500;
+
 // How much of the clipboard's text a proposed name is looked for in.
 constexpr std::size_t kProposalSample = 4096;
 
 // Every save, a click's, the hot key's or a heard copy's (`heard`), goes
-// through here: into a new file, or at the end of one while collecting. A
-// name not typed is `when`'s in calendar words (the save's, or when a caught
-// copy was made, however long the saves before it took), or a proposal taken
-// as it stood, which is saved as a time name is: never over a file.
-SaveOutcome Save(const Text& name, bool nameTyped, DateTime when = LocalDateTimeNow(), HeardCopies* heard = nullptr,
-                 ClipboardRead* caught = nullptr)
+// through here, into `folder`: into a new file, or at the end of one while
+// collecting. A name not typed is `when`'s in calendar words (the save's, or
+// when a caught copy was made, however long the saves before it took), or a
+// proposal taken as it stood, which is saved as a time name is: never over a
+// file.
+SaveOutcome Save(const Text& folder, const Text& name, bool nameTyped, DateTime when = LocalDateTimeNow(),
+                 HeardCopies* heard = nullptr, ClipboardRead* caught = nullptr)
 {
-    const Text folder = SaveDirectory();
-    if (!CollectIntoOneFile())
-        return SaveClipboard(folder, name.empty() ? FormatDateTime(when) : name, nameTyped, heard, caught);
-    SaveOutcome outcome = CollectClipboard(folder, name, nameTyped, when, heard, caught);
-    const std::size_t start = folder.size() + 1, suffix = 4;  // "\", ".txt"
+    SaveOutcome outcome;
+    if (!CollectIntoOneFile()) {
+        outcome = SaveClipboard(folder, name.empty() ? FormatDateTime(when) : name, nameTyped, heard, caught);
+    } else {
+        outcome = CollectClipboard(folder, name, nameTyped, when, heard, caught);
+        const std::size_t start = folder.size() + 1, suffix = 4;  // "\", ".txt"
+        if (outcome.result == SaveResult::Written || outcome.result == SaveResult::AlreadySaved)
+            g_lastCollected = outcome.path.substr(start, outcome.path.size() - start - suffix);
+    }
     if (outcome.result == SaveResult::Written || outcome.result == SaveResult::AlreadySaved)
-        g_lastCollected = outcome.path.substr(start, outcome.path.size() - start - suffix);
+        g_lastSaved = outcome.path;
     return outcome;
+}
+
+// A folder without the backslash a drive's root or the desktop ends with:
+// the save joins it to the name with one.
+Text WithoutEndingBackslash(Text folder)
+{
+    if (!folder.empty() && FindLastBackslash(folder) == folder.size() - 1) folder.pop_back();
+    return folder;
+}
+
+// The folder a click or the hot key saves into: with 保存到当前文件夹, the
+// one open in the topmost Explorer window, or the desktop's where the user
+// last worked on the desktop, asked for as the save starts; else, and while
+// collecting, the settings' folder. A path the code page lacks keeps its
+// '?', which the save refuses with its notice rather than saving elsewhere.
+FolderUsed ChooseSaveFolder(SaveTrigger trigger, Text& folder)
+{
+    folder = SaveDirectory();
+    if (!SaveToCurrentFolder() || CollectIntoOneFile()) return FolderUsed::Settings;
+    // A click brought the program in front of where the user worked.
+    const HWND front = trigger == SaveTrigger::HotKey ? GetForegroundWindow() : WindowInFrontBeforeClick();
+    const WorkingFolder working = FindWorkingFolder(front, kExplorerAnswerMs);
+    switch (working.found) {
+    case WorkingFolderFound::Explorer:
+        folder = WithoutEndingBackslash(AnsiPathMarkingLost(working.path.c_str()));
+        return FolderUsed::Current;
+    case WorkingFolderFound::Desktop:
+        folder = WithoutEndingBackslash(DesktopDirectory());
+        return FolderUsed::Current;
+    case WorkingFolderFound::TimedOut:
+        return FolderUsed::CurrentLate;
+    case WorkingFolderFound::None:
+        break;
+    }
+    return FolderUsed::NoCurrent;
 }
 
 // What the input box opens with: while collecting, the file collected into
 // last (the day's file before any), which Enter adds to; otherwise a name
 // made of the text's first line, numbered past the files that have it.
-Text ProposedNameNow()
+Text ProposedNameNow(const Text& folder)
 {
     if (CollectIntoOneFile()) return g_lastCollected.empty() ? FormatDate(LocalDateTimeNow()) : g_lastCollected;
     const Text name = ProposedName(ClipboardTextStart(kProposalSample));
-    return name.empty() ? name : FirstFreeCopyName(SaveDirectory(), name);
+    return name.empty() ? name : FirstFreeCopyName(folder, name);
 }
 
 // The mark's place at the DPI the window is laid out for.
@@ -173,6 +225,8 @@ void OnCreated(ProgramWindow& w)
     if (LoadSaveEveryCopy()) ShowSaveEveryCopy(w, true);
     SetCollectIntoOneFile(LoadCollectIntoOneFile());
     CheckMenuEntry(w, kCollectItem, CollectIntoOneFile());
+    SetSaveToCurrentFolder(LoadSaveToCurrentFolder());
+    CheckMenuEntry(w, kCurrentFolderItem, SaveToCurrentFolder());
 }
 
 // A typed name is asked for in an input box; a cancelled box saves nothing
@@ -181,22 +235,25 @@ void SaveAndTell(ProgramWindow& w, SaveTrigger trigger)
 {
     // Taken first: a close request during the input box may free `w`.
     const HWND hwnd = w.hwnd;
+    // Asked before the input box, which comes to the front itself.
+    Text folder;
+    const FolderUsed used = ChooseSaveFolder(trigger, folder);
     if (!IsChecked(w.Control(kDefineNameBox))) {
-        TellSaveOutcome(hwnd, Save(Text(), false), trigger);
+        TellSaveOutcome(hwnd, Save(folder, Text(), false), trigger, used);
         return;
     }
     // A hot key is pressed in another program; the user goes back there once
     // the name is given.
     const HWND typingIn = trigger == SaveTrigger::HotKey ? GetForegroundWindow() : nullptr;
-    const Text proposal = ProposedNameNow();
+    const Text proposal = ProposedNameNow(folder);
     Text name = proposal;
     const bool confirmed = PromptForText(hwnd, "请输入自定义文件名,不包含后缀", "请输入要保存的文件名(不包含后缀)", name);
     if (typingIn && IsWindow(typingIn)) SetForegroundWindow(typingIn);
     if (!confirmed) return;
     // The clipboard is read only now, after the input box has closed. A file
     // may have taken the proposed name meanwhile; only a typed name replaces.
-    const SaveOutcome outcome = Save(name, name != proposal || CollectIntoOneFile());
-    if (IsWindow(hwnd)) TellSaveOutcome(hwnd, outcome, trigger);
+    const SaveOutcome outcome = Save(folder, name, name != proposal || CollectIntoOneFile());
+    if (IsWindow(hwnd)) TellSaveOutcome(hwnd, outcome, trigger, used);
 }
 
 void OnPasteButtonClicked(ProgramWindow& w) { SaveAndTell(w, SaveTrigger::Click); }
@@ -270,19 +327,38 @@ void OnCollectIntoOneFile(ProgramWindow& w)
     TellNotKept(w, StoreCollectIntoOneFile(on));
 }
 
+void OnSaveToCurrentFolder(ProgramWindow& w)
+{
+    const bool on = !SaveToCurrentFolder();
+    SetSaveToCurrentFolder(on);
+    CheckMenuEntry(w, kCurrentFolderItem, on);
+    TellNotKept(w, StoreSaveToCurrentFolder(on));
+}
+
+// The folder of the last save with its file selected; the settings' folder
+// before any.
+void OnOpenSaveFolder(ProgramWindow&) { ShowInExplorer(g_lastSaved.empty() ? SaveDirectory() : g_lastSaved); }
+
 // The copies the catching thread has read, in the order they were copied,
-// each told as `tell` tells. One caught before the mode was switched off, or
-// by an earlier catching, is dropped.
+// into the settings' folder (background copies never chase Explorer), each
+// told as `tell` tells. One caught before the mode was switched off, or by an
+// earlier catching, is dropped.
 void SaveCaughtCopies(ProgramWindow& w, void (*tell)(HWND, const SaveOutcome&, SaveTrigger))
 {
     while (CaughtCopy* copy = TakeCaughtCopy()) {
         if (copy->catching == g_catching)
-            tell(w.hwnd, Save(Text(), false, copy->heard, &g_heardCopies, &copy->read), SaveTrigger::Copy);
+            tell(w.hwnd, Save(SaveDirectory(), Text(), false, copy->heard, &g_heardCopies, &copy->read),
+                 SaveTrigger::Copy);
         delete copy;
     }
 }
 
-void OnCopiesCaught(ProgramWindow& w) { SaveCaughtCopies(w, TellSaveOutcome); }
+void TellCopyOutcome(HWND window, const SaveOutcome& outcome, SaveTrigger trigger)
+{
+    TellSaveOutcome(window, outcome, trigger);
+}
+
+void OnCopiesCaught(ProgramWindow& w) { SaveCaughtCopies(w, TellCopyOutcome); }
 
 // Every copy heard before the window closes is written first, also the one
 // still being read or settling.
@@ -331,6 +407,10 @@ constexpr MenuEntry kMenu[] = {
      .checked = false, .onSelect = OnSaveEveryCopy},
     {.id = kCollectItem, .text = "追加到同一文件", .level = 1, .hidden = false, .disabled = false,
      .checked = false, .onSelect = OnCollectIntoOneFile},
+    {.id = kCurrentFolderItem, .text = "保存到当前文件夹", .level = 1, .hidden = false, .disabled = false,
+     .checked = false, .onSelect = OnSaveToCurrentFolder},
+    {.id = kOpenSaveFolderItem, .text = "打开保存文件夹", .level = 1, .hidden = false, .disabled = false,
+     .checked = false, .onSelect = OnOpenSaveFolder},
     {.id = kStartAtSignInItem, .text = "开机启动", .level = 1, .hidden = false, .disabled = false,
      .checked = false, .onSelect = OnStartAtSignIn},
 };

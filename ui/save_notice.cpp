@@ -61,30 +61,40 @@ Text CauseOf(const SaveOutcome& o)
     return "系统错误 " + Decimal(o.error) + "。";
 }
 
-}  // namespace
-
-std::optional<NoticeText> NoticeFor(const SaveOutcome& outcome, SaveTrigger trigger)
+// Where the settings' folder stood in for the folder open in Explorer.
+const char* StandInOf(FolderUsed used)
 {
-    switch (outcome.result) {
-    case SaveResult::Failed:
-        return NoticeText{"未能保存", outcome.path + "\r\n" + CauseOf(outcome)};
-    case SaveResult::Written:
-        if (trigger != SaveTrigger::HotKey) return std::nullopt;
-        return NoticeText{"已保存", outcome.path};
-    case SaveResult::AlreadySaved:
-        if (trigger != SaveTrigger::HotKey) return std::nullopt;
-        return NoticeText{"已保存", outcome.path + "\r\n这段文字已保存在这个文件里。"};
-    case SaveResult::NothingToSave:
+    switch (used) {
+    case FolderUsed::NoCurrent:
+        return "\r\n资源管理器里没有打开的文件夹，已存到设置的保存文件夹。";
+    case FolderUsed::CurrentLate:
+        return "\r\n资源管理器没有及时回答，已存到设置的保存文件夹。";
+    case FolderUsed::Settings:
+    case FolderUsed::Current:
         break;
     }
-    return std::nullopt;
+    return "";
 }
 
-void TellSaveOutcome(HWND window, const SaveOutcome& outcome, SaveTrigger trigger)
+}  // namespace
+
+std::optional<NoticeText> NoticeFor(const SaveOutcome& outcome, SaveTrigger trigger, FolderUsed used)
 {
-    if (const std::optional<NoticeText> notice = NoticeFor(outcome, trigger))
-        ShowNotice(window, notice->title, notice->text,
-                   outcome.result == SaveResult::Failed ? kFailureShownMs : kSuccessShownMs);
+    if (outcome.result == SaveResult::Failed) return NoticeText{"未能保存", outcome.path + "\r\n" + CauseOf(outcome)};
+    if (outcome.result == SaveResult::NothingToSave || (trigger != SaveTrigger::HotKey && used == FolderUsed::Settings))
+        return std::nullopt;
+    Text text = outcome.path;
+    if (outcome.result == SaveResult::AlreadySaved) text += "\r\n这段文字已保存在这个文件里。";
+    return NoticeText{"已保存", text + StandInOf(used)};
+}
+
+void TellSaveOutcome(HWND window, const SaveOutcome& outcome, SaveTrigger trigger, FolderUsed used)
+{
+    const std::optional<NoticeText> notice = NoticeFor(outcome, trigger, used);
+    if (!notice) return;
+    const bool failed = outcome.result == SaveResult::Failed;
+    ShowNotice(window, notice->title, notice->text, failed ? kFailureShownMs : kSuccessShownMs,
+               failed ? Text() : outcome.path);
 }
 
 void TellSaveFailureAtTheEnd(HWND window, const SaveOutcome& outcome, SaveTrigger trigger)

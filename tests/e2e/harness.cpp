@@ -1266,8 +1266,8 @@ namespace {
 void SendQueuedXRequests() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT); }
 }  // namespace
 
-ForeignWindow::ForeignWindow()
-    : window_(CreateWindowExA(0, "STATIC", "e2e foreground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320, 120,
+ForeignWindow::ForeignWindow(const char* className)
+    : window_(CreateWindowExA(0, className, "e2e foreground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320, 120,
                               nullptr, nullptr, nullptr, nullptr)),
       box_(CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 280, 24,
                            window_, nullptr, nullptr, nullptr))

@@ -428,7 +428,8 @@ HWND WaitForNotice(DWORD pid, DWORD timeoutMs = 15000);
 // the focus in the box: the program the user is typing in.
 class ForeignWindow {
 public:
-    ForeignWindow();
+    // Of the window class `className`, registered already.
+    explicit ForeignWindow(const char* className = "STATIC");
     ~ForeignWindow();
     ForeignWindow(const ForeignWindow&) = delete;
     ForeignWindow& operator=(const ForeignWindow&) = delete;

@@ -19,7 +19,7 @@ constexpr POINT kBackground{4, 70};
 constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr char kApprovedKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 constexpr char kValue[] = "ClipToText";
-constexpr std::size_t kItem = 3;  // the popup's fourth item
+constexpr std::size_t kItem = 5;  // the popup's sixth item
 
 // A value of HKCU\`key`: its bytes, or nothing where there is none.
 std::optional<Bytes> ReadValue(const char* key, DWORD* type = nullptr)

@@ -50,6 +50,13 @@ TEST_P(WidePath, ConvertsOnlyWhatTheCodePageHolds)
     Text ansi = "untouched";
     EXPECT_EQ(ExactAnsiPath(GetParam().wide, ansi), GetParam().exact);
     EXPECT_EQ(ansi, GetParam().exact ? GetParam().ansi : "untouched");
+    // Marked, a lost character shows as the '?' the save refuses, never as a
+    // look-alike naming another folder.
+    const Text marked = AnsiPathMarkingLost(GetParam().wide);
+    if (GetParam().exact)
+        EXPECT_EQ(marked, GetParam().ansi);
+    else
+        EXPECT_TRUE(HasLostCharacter(marked)) << marked;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -63,6 +63,7 @@ struct NoticeCase {
     SaveTrigger trigger;
     const char* title;  // null: no notice
     const char* says;   // a part of the text
+    FolderUsed used = FolderUsed::Settings;
 };
 void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -73,7 +74,7 @@ class Notice : public testing::TestWithParam<NoticeCase> {};
 TEST_P(Notice, TellsWhatBecameOfTheSave)
 {
     const NoticeCase& c = GetParam();
-    const std::optional<NoticeText> notice = NoticeFor(c.outcome, c.trigger);
+    const std::optional<NoticeText> notice = NoticeFor(c.outcome, c.trigger, c.used);
     if (!c.title) {
         EXPECT_FALSE(notice.has_value()) << notice->title << ": " << notice->text;
         return;
@@ -115,6 +116,20 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"UnknownEncoding", FailedFor(SaveFailure::UnknownEncoding), SaveTrigger::Copy, "未能保存", "编码"},
         NoticeCase{"NotConvertible", FailedFor(SaveFailure::NotConvertible), SaveTrigger::Copy, "未能保存",
                    "936 以外的字节"},
+        // With 保存到当前文件夹 the program chose the folder: a click is told
+        // too, and where the settings' folder stood in, why.
+        NoticeCase{"ClickIntoTheCurrentFolderSaysSaved", {SaveResult::Written, kPath}, SaveTrigger::Click, "已保存",
+                   "", FolderUsed::Current},
+        NoticeCase{"ClickAlreadySavedInTheCurrentFolder", {SaveResult::AlreadySaved, kPath}, SaveTrigger::Click,
+                   "已保存", "已保存在", FolderUsed::Current},
+        NoticeCase{"ClickWithoutAnExplorerFolderSaysWhere", {SaveResult::Written, kPath}, SaveTrigger::Click,
+                   "已保存", "资源管理器里没有打开的文件夹，已存到设置的保存文件夹。", FolderUsed::NoCurrent},
+        NoticeCase{"HotKeyWhenExplorerWasLateSaysWhere", {SaveResult::Written, kPath}, SaveTrigger::HotKey, "已保存",
+                   "资源管理器没有及时回答，已存到设置的保存文件夹。", FolderUsed::CurrentLate},
+        NoticeCase{"EmptyClipboardInTheCurrentFolderSaysNothing", {SaveResult::NothingToSave, kPath},
+                   SaveTrigger::Click, nullptr, "", FolderUsed::Current},
+        NoticeCase{"CurrentFolderNotInCodePage", FailedFor(SaveFailure::FolderNotInCodePage), SaveTrigger::Click,
+                   "未能保存", "代码页", FolderUsed::Current},
         NoticeCase{"OtherNamesTheCode", FailedFor(SaveFailure::Other, 1234), SaveTrigger::Click, "未能保存", "1234"}),
     [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,210 @@
+#include "platform/explorer_folder.h"
+
+#include <exdisp.h>
+#include <servprov.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <algorithm>
+
+#include "platform/folder_browser.h"
+#include "platform/system_library.h"
+
+namespace {
+
+constexpr std::size_t kNotInZOrder = static_cast<std::size_t>(-1);
+
+// What the thread that asks the shell needs, loaded before it starts, and
+// what it found. Held by both threads: the one that waits may give up first.
+struct Lookup {
+    decltype(&CoInitializeEx) initialize;
+    decltype(&CoUninitialize) uninitialize;
+    decltype(&CoCreateInstance) create;
+    decltype(&CoTaskMemFree) free;
+    decltype(&SHGetPathFromIDListW) pathOf;
+    HANDLE done;
+    LONG holders;
+    std::vector<ShownFolder> shown;
+};
+
+void Release(Lookup* lookup)
+{
+    if (InterlockedDecrement(&lookup->holders) != 0) return;
+    CloseHandle(lookup->done);
+    delete lookup;
+}
+
+std::size_t ZOrderOf(HWND window)
+{
+    std::size_t place = 0;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT), ++place)
+        if (w == window) return place;
+    return kNotInZOrder;
+}
+
+// The folder the shell view of `browser` shows; empty outside the file system.
+std::wstring FolderOf(const Lookup& lookup, IShellBrowser* browser)
+{
+    std::wstring path;
+    IShellView* view = nullptr;
+    if (FAILED(browser->QueryActiveShellView(&view)) || !view) return path;
+    IFolderView* folderView = nullptr;
+    if (SUCCEEDED(view->QueryInterface(IID_IFolderView, reinterpret_cast<void**>(&folderView))) && folderView) {
+        IPersistFolder2* folder = nullptr;
+        if (SUCCEEDED(folderView->GetFolder(IID_IPersistFolder2, reinterpret_cast<void**>(&folder))) && folder) {
+            PIDLIST_ABSOLUTE items = nullptr;
+            if (SUCCEEDED(folder->GetCurFolder(&items)) && items) {
+                wchar_t buffer[MAX_PATH] = {};
+                if (lookup.pathOf(items, buffer)) path = buffer;
+                lookup.free(items);
+            }
+            folder->Release();
+        }
+        folderView->Release();
+    }
+    view->Release();
+    return path;
+}
+
+// An item of the shell's list of windows, where it is an Explorer window in
+// sight: a window shown and not minimised, and on Windows 11 the tab shown in it.
+bool ReadShownFolder(const Lookup& lookup, IDispatch* item, ShownFolder& shown)
+{
+    bool read = false;
+    IWebBrowser2* web = nullptr;
+    IServiceProvider* services = nullptr;
+    IShellBrowser* browser = nullptr;
+    SHANDLE_PTR handle = 0;
+    HWND tab = nullptr;
+    if (SUCCEEDED(item->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&web))) && web &&
+        SUCCEEDED(web->get_HWND(&handle)) &&
+        SUCCEEDED(item->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&services))) && services &&
+        SUCCEEDED(services->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, reinterpret_cast<void**>(&browser))) &&
+        browser && SUCCEEDED(browser->GetWindow(&tab))) {
+        const HWND window = reinterpret_cast<HWND>(static_cast<LONG_PTR>(handle));
+        if (IsWindowVisible(window) && !IsIconic(window) && IsWindowVisible(tab)) {
+            shown = {ZOrderOf(window), FolderOf(lookup, browser)};
+            read = shown.zOrder != kNotInZOrder;
+        }
+    }
+    if (browser) browser->Release();
+    if (services) services->Release();
+    if (web) web->Release();
+    return read;
+}
+
+void ListShownFolders(Lookup& lookup)
+{
+    if (FAILED(lookup.initialize(nullptr, COINIT_APARTMENTTHREADED))) return;
+    IShellWindows* windows = nullptr;
+    // Wine has no such class (REGDB_E_CLASSNOTREG): no Explorer window.
+    if (SUCCEEDED(lookup.create(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows,
+                                reinterpret_cast<void**>(&windows))) &&
+        windows) {
+        long count = 0;
+        if (FAILED(windows->get_Count(&count))) count = 0;
+        for (long i = 0; i < count; ++i) {
+            VARIANT index{};
+            index.vt = VT_I4;
+            index.lVal = i;
+            IDispatch* item = nullptr;
+            if (windows->Item(index, &item) != S_OK || !item) continue;
+            ShownFolder shown{};
+            if (ReadShownFolder(lookup, item, shown)) lookup.shown.push_back(shown);
+            item->Release();
+        }
+        windows->Release();
+    }
+    lookup.uninitialize();
+}
+
+DWORD WINAPI LookUp(void* parameter)
+{
+    Lookup* lookup = static_cast<Lookup*>(parameter);
+    ListShownFolders(*lookup);
+    SetEvent(lookup->done);
+    Release(lookup);
+    return 0;
+}
+
+std::wstring WideOf(const Text& path)
+{
+    std::wstring wide(path.size() + 1, L'\0');
+    wide.resize(static_cast<std::size_t>(std::max(
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size())) - 1, 0)));
+    return wide;
+}
+
+bool IsDesktop(HWND window)
+{
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    return lstrcmpA(name, "Progman") == 0 || lstrcmpA(name, "WorkerW") == 0;
+}
+
+}  // namespace
+
+WorkingFolder ChooseWorkingFolder(const std::vector<ShownFolder>* shown, bool desktopInFront)
+{
+    if (desktopInFront) return {WorkingFolderFound::Desktop, {}};
+    if (!shown) return {WorkingFolderFound::TimedOut, {}};
+    const ShownFolder* top = nullptr;
+    for (const ShownFolder& folder : *shown)
+        if (!top || folder.zOrder < top->zOrder) top = &folder;
+    if (!top || top->path.empty()) return {WorkingFolderFound::None, {}};
+    return {WorkingFolderFound::Explorer, top->path};
+}
+
+WorkingFolder FindWorkingFolder(HWND front, DWORD timeoutMs)
+{
+    if (IsDesktop(front)) return ChooseWorkingFolder(nullptr, true);
+    const HMODULE ole = ComModule();
+    Lookup* lookup = new Lookup{
+        FunctionOf<decltype(&CoInitializeEx)>(ole, "CoInitializeEx"),
+        FunctionOf<decltype(&CoUninitialize)>(ole, "CoUninitialize"),
+        FunctionOf<decltype(&CoCreateInstance)>(ole, "CoCreateInstance"),
+        FunctionOf<decltype(&CoTaskMemFree)>(ole, "CoTaskMemFree"),
+        FunctionOf<decltype(&SHGetPathFromIDListW)>(ShellModule(), "SHGetPathFromIDListW"),
+        CreateEventA(nullptr, TRUE, FALSE, nullptr),
+        2,
+        {}};
+    HANDLE thread = nullptr;
+    if (lookup->initialize && lookup->uninitialize && lookup->create && lookup->free && lookup->pathOf &&
+        lookup->done)
+        thread = CreateThread(nullptr, 0, LookUp, lookup, 0, nullptr);
+    bool answered = true;  // a lookup that could not start found nothing
+    if (thread) {
+        answered = WaitForSingleObject(lookup->done, timeoutMs) == WAIT_OBJECT_0;
+        CloseHandle(thread);
+    } else {
+        lookup->holders = 1;
+    }
+    const WorkingFolder found = ChooseWorkingFolder(answered ? &lookup->shown : nullptr, false);
+    Release(lookup);
+    return found;
+}
+
+bool ShowInExplorer(const Text& file)
+{
+    const auto itemsOf = FunctionOf<decltype(&ILCreateFromPathW)>(ShellModule(), "ILCreateFromPathW");
+    const auto show = FunctionOf<decltype(&SHOpenFolderAndSelectItems)>(ShellModule(), "SHOpenFolderAndSelectItems");
+    const auto openFolder = FunctionOf<decltype(&ShellExecuteA)>(ShellModule(), "ShellExecuteA");
+    const auto freeItems = FunctionOf<decltype(&CoTaskMemFree)>(ComModule(), "CoTaskMemFree");
+    if (!itemsOf || !show || !openFolder || !freeItems) return false;
+    // The shell's calls need COM on this thread.
+    StartOle();
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return reinterpret_cast<INT_PTR>(openFolder(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+    // The shell takes no doubled backslash, which a folder ending with one
+    // (the desktop, a drive's root) leaves before the name; the full path
+    // has none.
+    wchar_t full[MAX_PATH] = {};
+    const DWORD length = GetFullPathNameW(WideOf(file).c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) return false;
+    const PIDLIST_ABSOLUTE items = itemsOf(full);
+    if (!items) return false;
+    const bool shown = SUCCEEDED(show(items, 0, nullptr, 0));
+    freeItems(items);
+    return shown;
+}
