@@ -11,4 +11,13 @@ if [ -n "$desk" ]; then
   . "${CLIPTEXT_DESK_DIR:?run the tests through scripts/test.sh}/$desk.env"
   [ -n "$CLIPTEXT_SMALL_DRIVE" ] || unset CLIPTEXT_SMALL_DRIVE
 fi
-exec "${WINELOADER:-wine}" "$@"
+# The output goes through a file, not straight to ctest's pipe: a Wine
+# process started on the way (a service, a program a test left behind) that
+# inherits it would otherwise keep ctest waiting for its end long after the
+# test (seen: a test that passed in 0.8 s held to its 300 s time-out).
+out=$(mktemp)
+"${WINELOADER:-wine}" "$@" >"$out" 2>&1
+status=$?
+cat "$out"
+rm -f "$out"
+exit "$status"
