@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "platform/folder_browser.h"
+#include "platform/ole.h"
 #include "platform/system_library.h"
 
 namespace {

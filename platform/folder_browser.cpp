@@ -4,14 +4,11 @@
 #include <shlobj.h>
 
 #include "platform/ansi_path.h"
+#include "platform/ole.h"
 #include "platform/program_window.h"
 #include "platform/system_library.h"
 
 namespace {
-// Started when the dialog or an Explorer window is first wanted, and ole32
-// and the shell are loaded only then, which keeps them out of the program's
-// start-up.
-HMODULE g_ole = nullptr;
 
 void FreeItemList(LPITEMIDLIST items)
 {
@@ -24,30 +21,12 @@ void FreeItemList(LPITEMIDLIST items)
 }
 }  // namespace
 
-void StartOle()
-{
-    if (g_ole) return;
-    g_ole = LoadSystemLibrary("ole32.dll");
-    const auto initialize = FunctionOf<decltype(&OleInitialize)>(g_ole, "OleInitialize");
-    if (!initialize || FAILED(initialize(nullptr))) {
-        if (g_ole) FreeLibrary(g_ole);
-        g_ole = nullptr;
-    }
-}
-
-void StopOle()
-{
-    if (!g_ole) return;
-    if (const auto uninitialize = FunctionOf<decltype(&OleUninitialize)>(g_ole, "OleUninitialize")) uninitialize();
-    FreeLibrary(g_ole);
-    g_ole = nullptr;
-}
-
 FolderChoice BrowseForFolder(const Text& title, Text& folder)
 {
     const auto browse = FunctionOf<decltype(&SHBrowseForFolderA)>(ShellModule(), "SHBrowseForFolderA");
     const auto pathOf = FunctionOf<decltype(&SHGetPathFromIDListW)>(ShellModule(), "SHGetPathFromIDListW");
     if (!browse || !pathOf) return FolderChoice::None;
+    // The shell dialog needs OLE.
     StartOle();
     const HWND active = GetActiveWindow();
     const HWND foreground = GetForegroundWindow();

@@ -13,10 +13,3 @@ enum class FolderChoice {
 // exactly: the ANSI function would hand back '?' for a character the code
 // page lacks (a Korean user name on a Chinese system), a path to no folder.
 FolderChoice BrowseForFolder(const Text& title, Text& folder);
-
-// Starts OLE on the program's thread, loading ole32, on first use: the
-// shell's dialogs and windows need it.
-void StartOle();
-
-// Shuts OLE down at the end of the program if the dialog started it.
-void StopOle();
