@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/picture.h"
 #include "capture/privacy_marks.h"
 #include "capture/text_encoding.h"
 #include "platform/memory.h"
@@ -77,9 +78,65 @@ ClipboardText CopyUnicodeText(std::wstring& copy, std::size_t& bytes, std::size_
     return copied ? ClipboardText::Read : ClipboardText::TooLarge;
 }
 
+// The clipboard's bitmap as a top-down 32-bit DIB; just the header where its
+// size is past any picture's, which the reader of the DIB then refuses.
+bool CopyBitmap(ClipboardPicture& picture)
+{
+    const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    BITMAP shape{};
+    if (!bitmap || !GetObjectA(bitmap, sizeof shape, &shape)) return false;
+    BITMAPINFOHEADER head{};
+    head.biSize = sizeof head;
+    head.biWidth = shape.bmWidth;
+    head.biHeight = -shape.bmHeight;
+    head.biPlanes = 1;
+    head.biBitCount = 32;
+    head.biCompression = BI_RGB;
+    const std::uint64_t count = static_cast<std::uint64_t>(shape.bmWidth) * static_cast<std::uint64_t>(shape.bmHeight);
+    const std::size_t rows = count <= kMaxPixels ? static_cast<std::size_t>(count) * 4 : 0;
+    if (!CanAllocate(sizeof head + rows)) {
+        picture.kind = ClipboardPicture::Kind::TooLarge;
+        return true;
+    }
+    picture.bytes.assign(reinterpret_cast<const char*>(&head), sizeof head);
+    picture.bytes.resize(sizeof head + rows);
+    picture.kind = ClipboardPicture::Kind::Dib;
+    if (!rows) return true;
+    const HDC screen = GetDC(nullptr);
+    const int got = GetDIBits(screen, bitmap, 0, static_cast<UINT>(shape.bmHeight), &picture.bytes[sizeof head],
+                              reinterpret_cast<BITMAPINFO*>(picture.bytes.data()), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return got == shape.bmHeight;
+}
+
+// The clipboard's picture copied out; Unknown where its data cannot be locked.
+ClipboardText CopyPicture(ClipboardPicture& picture)
+{
+    const UINT formats[] = {RegisterClipboardFormatA("PNG"), CF_DIBV5, CF_DIB};
+    for (const UINT format : formats) {
+        const HANDLE data = format && IsClipboardFormatAvailable(format) ? GetClipboardData(format) : nullptr;
+        if (!data) continue;
+        const void* bytes = GlobalLock(data);
+        if (!bytes) return ClipboardText::Unknown;
+        const SIZE_T size = GlobalSize(data);
+        const bool copied = CanAllocate(size + 1);
+        if (copied) picture.bytes.assign(static_cast<const char*>(bytes), size);
+        GlobalUnlock(data);
+        using Kind = ClipboardPicture::Kind;
+        picture.kind = !copied ? Kind::TooLarge : format == formats[0] ? Kind::Png : Kind::Dib;
+        return ClipboardText::Absent;
+    }
+    if (IsClipboardFormatAvailable(CF_BITMAP) && !CopyBitmap(picture)) {
+        picture = ClipboardPicture{};
+        return ClipboardText::Unknown;
+    }
+    return ClipboardText::Absent;
+}
+
 }  // namespace
 
-ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* size, HWND opener)
+ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* size, HWND opener,
+                                ClipboardPicture* picture)
 {
     std::size_t bytes = 0;
     text.clear();
@@ -93,6 +150,7 @@ ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* siz
     if (marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats)) {
         fromUnicode = UnicodeTextIsOriginal(FormatsInOrder());
         result = fromUnicode ? CopyUnicodeText(unicode, bytes) : ReadAnsiText(text, bytes);
+        if (result == ClipboardText::Absent && picture) result = CopyPicture(*picture);
     }
     CloseClipboard();
     // The converter fails only for want of memory.

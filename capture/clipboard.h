@@ -15,6 +15,19 @@ enum class ClipboardText {
     TooLarge, // the memory left cannot hold a copy of it, or its file's bytes
 };
 
+// A picture copied out of the clipboard as it was there, for a clipboard
+// without text.
+struct ClipboardPicture {
+    enum class Kind {
+        None,      // no picture either
+        Png,       // `bytes` are what a program put there as "PNG"
+        Dib,       // `bytes` are a device-independent bitmap: header, masks, palette, rows
+        TooLarge,  // the memory left cannot hold a copy of it
+    };
+    Kind kind = Kind::None;
+    Text bytes;
+};
+
 // Whether a copy marked as private (capture/privacy_marks) is read: a click
 // or the hot key is the user's own request, a heard copy is not.
 enum class PrivacyMarks { Ignored, Honoured };
@@ -28,15 +41,19 @@ enum class PrivacyMarks { Ignored, Honoured };
 // anything is converted, and whatever the result; `size` gets the text's size
 // in bytes on the clipboard.
 // `opener` is the window the clipboard is opened with: the program's hidden
-// owner window when none is given.
+// owner window when none is given. Where there is no text (Absent) and
+// `picture` is given, the picture there is copied out into it in the same
+// opening: "PNG" data first, else the bitmap with the richest header, a
+// device-dependent bitmap being turned into a 32-bit DIB.
 ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks = PrivacyMarks::Ignored, std::size_t* size = nullptr,
-                                HWND opener = nullptr);
+                                HWND opener = nullptr, ClipboardPicture* picture = nullptr);
 
 // A reading of the clipboard's text, as ReadClipboardText gives it.
 struct ClipboardRead {
     ClipboardText result = ClipboardText::Absent;
     Text text;
     std::size_t size = 0;
+    ClipboardPicture picture;
 };
 
 // The clipboard's text as Unicode, at most its first `units` UTF-16 units, for

@@ -8,9 +8,11 @@
 #include "capture/date_time.h"
 #include "capture/file_writer.h"
 #include "capture/numbered_copy.h"
+#include "capture/picture.h"
 #include "capture/text_encoding.h"
 #include "capture/typed_name.h"
 #include "platform/ansi_path.h"
+#include "platform/png_encoder.h"
 
 namespace {
 
@@ -37,9 +39,9 @@ SaveOutcome WriteFailed(const Text& path)
 }
 
 // What a save to a time name's first free numbered copy came to.
-SaveOutcome OutcomeOfCopy(const Text& stem, const CopySaveResult& copy)
+SaveOutcome OutcomeOfCopy(const Text& stem, const CopySaveResult& copy, const char* extension = ".txt")
 {
-    const Text copyPath = NumberedCopyPath(stem, copy.copy);
+    const Text copyPath = NumberedCopyPath(stem, copy.copy, extension);
     switch (copy.outcome) {
     case CopySave::Written:
         return {SaveResult::Written, copyPath};
@@ -50,7 +52,61 @@ SaveOutcome OutcomeOfCopy(const Text& stem, const CopySaveResult& copy)
     case CopySave::AllTaken:
         break;
     }
-    return Failed(NumberedCopyPath(stem, 1), SaveFailure::TooManyCopies);
+    return Failed(NumberedCopyPath(stem, 1, extension), SaveFailure::TooManyCopies);
+}
+
+SaveFailure FailureOfPicture(PictureFault fault)
+{
+    switch (fault) {
+    case PictureFault::HeaderCut:
+    case PictureFault::PixelsCut:
+        return SaveFailure::PictureCut;
+    case PictureFault::BadSize:
+        return SaveFailure::PictureBadSize;
+    case PictureFault::UnknownFormat:
+        return SaveFailure::PictureUnknownFormat;
+    case PictureFault::NotPng:
+        return SaveFailure::PictureNotPng;
+    case PictureFault::NoMemory:
+        return SaveFailure::PictureTooLarge;
+    case PictureFault::None:
+        break;
+    }
+    return SaveFailure::Other;
+}
+
+// Saves the clipboard's picture as `stem`.png: "PNG" data as it came, once it
+// is seen to be one; a bitmap encoded into PNG by Windows. The clipboard is
+// closed by now, so no program waits while the encoder works. A typed name
+// replaces a file of that name; any other goes to a new numbered copy.
+SaveOutcome SavePicture(const Text& stem, ClipboardPicture& picture, Taken taken)
+{
+    const Text path = NumberedCopyPath(stem, 1, ".png");
+    Text encoded;
+    const Text* png = &picture.bytes;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(picture.bytes.data());
+    PictureFault fault = PictureFault::None;
+    if (picture.kind == ClipboardPicture::Kind::TooLarge) {
+        fault = PictureFault::NoMemory;
+    } else if (picture.kind == ClipboardPicture::Kind::Png) {
+        if (!LooksLikePng(bytes, picture.bytes.size())) fault = PictureFault::NotPng;
+    } else {
+        Pixels pixels;
+        fault = PixelsOfDib(bytes, picture.bytes.size(), pixels);
+        if (fault == PictureFault::None) {
+            Text().swap(picture.bytes);  // the pixels hold it now
+            const HRESULT hr =
+                EncodePng(pixels.width, pixels.height, reinterpret_cast<const unsigned char*>(pixels.bgra.data()),
+                          encoded);
+            if (hr == E_OUTOFMEMORY) return Failed(path, SaveFailure::PictureTooLarge);
+            if (FAILED(hr)) return Failed(path, SaveFailure::PictureNotEncoded, static_cast<DWORD>(hr));
+            png = &encoded;
+        }
+    }
+    if (fault != PictureFault::None) return Failed(path, FailureOfPicture(fault));
+    if (taken == Taken::Replace)
+        return WriteBytesToFile(path, BytesOf(*png)) ? SaveOutcome{SaveResult::Written, path} : WriteFailed(path);
+    return OutcomeOfCopy(stem, SaveAsNewCopy(stem, BytesOf(*png), kMaxCopies, ".png"), ".png");
 }
 
 // No text to save: a new name gets an empty file, as the click asks for one,
@@ -116,7 +172,8 @@ SaveOutcome SaveClipboardUnder(const Text& folder, const Text& name, bool nameTy
     if (caught)
         read = std::move(*caught);
     else
-        read.result = ReadClipboardText(read.text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored, &read.size);
+        read.result = ReadClipboardText(read.text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored, &read.size,
+                                        nullptr, heard ? nullptr : &read.picture);
     Text& text = read.text;
     switch (read.result) {
     case ClipboardText::Read:
@@ -137,6 +194,12 @@ SaveOutcome SaveClipboardUnder(const Text& folder, const Text& name, bool nameTy
             return outcome;
         }
     case ClipboardText::Absent:
+        if (read.picture.kind != ClipboardPicture::Kind::None) {
+            // While collecting, a picture goes into a file of its own under
+            // the time, as it would outside collecting, not the day's name.
+            const bool byTime = taken == Taken::Collect && !nameTyped;
+            return SavePicture(byTime ? folder + "\\" + FormatDateTime(now) : stem, read.picture, taken);
+        }
         return SaveNoText(path, heard != nullptr || taken == Taken::Collect);
     case ClipboardText::Unknown:
         return Failed(path, SaveFailure::ClipboardBusy);

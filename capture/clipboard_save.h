@@ -32,6 +32,12 @@ enum class SaveFailure {
     UnknownEncoding, // the collecting file has a byte-order mark the program does not write
     NotConvertible,  // the collecting file must become UTF-8 for the text, and holds bytes the code page lacks
     TooLarge,        // the memory left cannot hold the text (`textBytes`) or its file's bytes
+    PictureCut,      // a picture's header tells of more bytes than its data holds
+    PictureBadSize,  // a picture's width or height is zero, negative or beyond any screen
+    PictureUnknownFormat,  // a picture's bit count or compression is none that copying programs use
+    PictureNotPng,   // data put there as "PNG" is no PNG
+    PictureTooLarge, // the memory left cannot hold the picture's pixels or its file's bytes
+    PictureNotEncoded,  // Windows' imaging component could not make the PNG; `error` has its code
     Other,           // `error` says what
 };
 
@@ -52,17 +58,19 @@ SaveFailure FailureOfWrite(DWORD error, DWORD attributes);
 // `nameTyped`, otherwise one the program chose: a local time in calendar
 // words (FormatDateTime), the click's or when a caught copy was made, or a
 // proposed name taken as it stood. The clipboard is read only here, so a name
-// asked for in an input box is asked for first. A typed name holding a colon
-// or naming a device saves nothing. A typed name that exists is replaced; a
-// chosen name that exists with other bytes gives the next free numbered copy
-// instead (see SaveAsNewCopy), and none when the name or a copy holds the
-// text. A copy the listener heard (`heard`, with a time name) is saved the
-// same way, but only when its text is new to `heard` and not empty; a
-// clipboard without text then writes nothing, and one whose program marked
-// the copy private is not read at all. Such a copy not worth a file is
-// NothingToSave. A copy read already, as the copy catcher reads each
-// (`caught`), is saved without reading the clipboard again; its text is moved
-// out.
+// asked for in an input box is asked for first. A clipboard with a picture
+// and no text saves the picture in folder + "\" + name + ".png" the same way
+// (a heard copy's picture is not saved); a picture that cannot be read saves
+// nothing and says why. A typed name holding a colon or naming a device saves
+// nothing. A typed name that exists is replaced; a chosen name that exists
+// with other bytes gives the next free numbered copy instead (see
+// SaveAsNewCopy), and none when the name or a copy holds the text. A copy the
+// listener heard (`heard`, with a time name) is saved the same way, but only
+// when its text is new to `heard` and not empty; a clipboard without text
+// then writes nothing, and one whose program marked the copy private is not
+// read at all. Such a copy not worth a file is NothingToSave. A copy read
+// already, as the copy catcher reads each (`caught`), is saved without
+// reading the clipboard again; its text is moved out.
 SaveOutcome SaveClipboard(const Text& folder, const Text& name, bool nameTyped, HeardCopies* heard = nullptr,
                           ClipboardRead* caught = nullptr);
 

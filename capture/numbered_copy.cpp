@@ -69,10 +69,10 @@ Text NumberedCopyPath(const Text& stem, unsigned n, const char* extension)
     return path;
 }
 
-CopySaveResult SaveAsNewCopy(const Text& stem, Bytes data, unsigned maxCopies)
+CopySaveResult SaveAsNewCopy(const Text& stem, Bytes data, unsigned maxCopies, const char* extension)
 {
     for (unsigned n = 1; n <= maxCopies; ++n) {
-        const Text path = NumberedCopyPath(stem, n);
+        const Text path = NumberedCopyPath(stem, n, extension);
         if (WriteBytesToNewFile(path, data)) return {CopySave::Written, n};
         const DWORD why = GetLastError();
         switch (WhatIsAt(path, data)) {

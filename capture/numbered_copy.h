@@ -38,4 +38,6 @@ struct CopySaveResult {
 // holding other bytes. Copies are created only where nothing of that name
 // exists, so a copy that another writer takes meanwhile is passed over, not
 // overwritten.
-CopySaveResult SaveAsNewCopy(const Text& stem, Bytes data, unsigned maxCopies = kMaxCopies);
+// `extension` ends each name, as NumberedCopyPath's does.
+CopySaveResult SaveAsNewCopy(const Text& stem, Bytes data, unsigned maxCopies = kMaxCopies,
+                             const char* extension = ".txt");

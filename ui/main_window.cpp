@@ -108,7 +108,9 @@ SaveOutcome Save(const Text& folder, const Text& name, bool nameTyped, DateTime 
     } else {
         outcome = CollectClipboard(folder, name, nameTyped, when, heard, caught);
         const std::size_t start = folder.size() + 1, suffix = 4;  // "\", ".txt"
-        if (outcome.result == SaveResult::Written || outcome.result == SaveResult::AlreadySaved)
+        // A picture's own file is not one to collect into.
+        if ((outcome.result == SaveResult::Written || outcome.result == SaveResult::AlreadySaved) &&
+            outcome.path.ends_with(".txt"))
             g_lastCollected = outcome.path.substr(start, outcome.path.size() - start - suffix);
     }
     if (outcome.result == SaveResult::Written || outcome.result == SaveResult::AlreadySaved)

@@ -44,7 +44,18 @@ const char* FixedCauseOf(SaveFailure failure)
         return "文件的编码不是本程序能续写的（它只续写 UTF-8、UTF-16 LE 和中文 936 的文件），没有改动它。";
     case SaveFailure::NotConvertible:
         return "文件里有中文 936 以外的字节，无法原样改存为 UTF-8，没有改动它。";
+    case SaveFailure::PictureCut:
+        return "图片的数据不完整：它的头部所说的大小超出了剪贴板上的数据。";
+    case SaveFailure::PictureBadSize:
+        return "图片的宽度或高度不对（为零、为负或大得不合理）。";
+    case SaveFailure::PictureUnknownFormat:
+        return "图片的格式（每像素位数或压缩方式）不是本程序认识的。";
+    case SaveFailure::PictureNotPng:
+        return "剪贴板上标为“PNG”的数据不是 PNG 图片。";
+    case SaveFailure::PictureTooLarge:
+        return "图片太大，剩下的内存放不下它。";
     case SaveFailure::TooLarge:
+    case SaveFailure::PictureNotEncoded:
     case SaveFailure::None:
     case SaveFailure::Other:
         break;
@@ -58,6 +69,8 @@ Text CauseOf(const SaveOutcome& o)
     if (const char* cause = FixedCauseOf(o.failure)) return text += cause;
     if (o.failure == SaveFailure::TooLarge)
         return "文字太大（" + Decimal(static_cast<unsigned long>(o.textBytes / 1024 + 1)) + " KB），剩下的内存放不下它，没有保存。";
+    if (o.failure == SaveFailure::PictureNotEncoded)
+        return "Windows 的图像组件未能把图片编成 PNG（错误 " + Decimal(o.error) + "）。";
     return "系统错误 " + Decimal(o.error) + "。";
 }
 

@@ -12,6 +12,7 @@
 #include <shlobj.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/in_program_reader.h"
+#include "tests/unit/wic_codec.h"
 
 using namespace e2e;
 
@@ -577,6 +579,18 @@ const Bytes& EmptyFile()
     static const Bytes empty;
     return empty;
 }
+// The pictures the harness puts there, as PNG files: PutPictureAsDib's
+// translucent grey, PutPictureAsBitmap's colours made opaque.
+const Bytes& DibPicture()
+{
+    static const Bytes png = wic_codec::Encode(2, 2, std::vector<std::uint32_t>(4, 0x7F7F7F7F));
+    return png;
+}
+const Bytes& BitmapPicture()
+{
+    static const Bytes png = wic_codec::Encode(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+    return png;
+}
 const Bytes& BeforeTheZero()
 {
     static const Bytes before = "before";
@@ -592,16 +606,17 @@ struct ClipboardRow {
     const char* label;
     bool (*fill)();      // puts something on the clipboard
     Hold hold;
-    bool existing;       // a file of the typed name exists beforehand
+    bool existing;       // a text file of the typed name exists beforehand
     const Bytes& (*expected)();  // the saved file; null means no file written
+    const char* extension = ".txt";  // of the saved file
 };
 const ClipboardRow kClipboardRows[] = {
     {"held by another program for 100 ms", PutText, Hold::Brief, false, ClipText},
     {"held by another program for 1.5 s, file exists", PutText, Hold::Long, true, nullptr},
     {"held by another program for 1.5 s, no file", PutText, Hold::Long, false, nullptr},
-    {"only a picture (CF_DIB)", PutPictureAsDib, Hold::None, false, EmptyFile},
-    {"only a picture (CF_DIB), file exists", PutPictureAsDib, Hold::None, true, nullptr},
-    {"only a picture (CF_BITMAP)", PutPictureAsBitmap, Hold::None, false, EmptyFile},
+    {"only a picture (CF_DIB)", PutPictureAsDib, Hold::None, false, DibPicture, ".png"},
+    {"only a picture (CF_DIB), file exists", PutPictureAsDib, Hold::None, true, DibPicture, ".png"},
+    {"only a picture (CF_BITMAP)", PutPictureAsBitmap, Hold::None, false, BitmapPicture, ".png"},
     {"only copied files (CF_HDROP)", PutCopiedFiles, Hold::None, false, EmptyFile},
     {"text with a zero byte", PutTextWithZero, Hold::None, false, BeforeTheZero},
     {"64 MB of text", PutBigText, Hold::None, false, BigText},
@@ -629,9 +644,10 @@ TEST_P(Clipboard, SurvivesAndLosesNothing)
     App& app = session->Ready();
     EmptyFolder(session->Out());
     const std::string name = RowName(c.label);
-    const std::string path = session->Out() + "\\" + name + ".txt";
+    const std::string textPath = session->Out() + "\\" + name + ".txt";
+    const std::string path = session->Out() + "\\" + name + c.extension;
     if (c.existing) {
-        ASSERT_TRUE(WriteFileBytes(path, old));
+        ASSERT_TRUE(WriteFileBytes(textPath, old));
     }
     ASSERT_TRUE(c.fill()) << "could not fill the clipboard";
     const Bytes* expected = c.expected ? &c.expected() : nullptr;
@@ -670,9 +686,10 @@ TEST_P(Clipboard, SurvivesAndLosesNothing)
         EXPECT_TRUE(*got == *expected) << "the bytes differ";
     } else {
         EXPECT_TRUE(o.written.empty()) << o.Describe();
-        if (c.existing) {
-            EXPECT_EQ(ReadFileBytes(path), old);
-        }
+    }
+    // A file of another kind beside it is not the save's to touch either.
+    if (c.existing) {
+        EXPECT_EQ(ReadFileBytes(textPath), old);
     }
 }
 

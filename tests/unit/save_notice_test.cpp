@@ -130,6 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
                    SaveTrigger::Click, nullptr, "", FolderUsed::Current},
         NoticeCase{"CurrentFolderNotInCodePage", FailedFor(SaveFailure::FolderNotInCodePage), SaveTrigger::Click,
                    "未能保存", "代码页", FolderUsed::Current},
+        NoticeCase{"PictureCut", FailedFor(SaveFailure::PictureCut), SaveTrigger::Click, "未能保存", "数据不完整"},
+        NoticeCase{"PictureBadSize", FailedFor(SaveFailure::PictureBadSize), SaveTrigger::HotKey, "未能保存",
+                   "宽度或高度不对"},
+        NoticeCase{"PictureUnknownFormat", FailedFor(SaveFailure::PictureUnknownFormat), SaveTrigger::Click,
+                   "未能保存", "压缩方式"},
+        NoticeCase{"PictureNotPng", FailedFor(SaveFailure::PictureNotPng), SaveTrigger::Click, "未能保存",
+                   "不是 PNG 图片"},
+        NoticeCase{"PictureTooLarge", FailedFor(SaveFailure::PictureTooLarge), SaveTrigger::Click, "未能保存",
+                   "图片太大"},
+        NoticeCase{"PictureNotEncodedNamesTheCode", FailedFor(SaveFailure::PictureNotEncoded, 2291674944u),
+                   SaveTrigger::Click, "未能保存", "编成 PNG（错误 2291674944）"},
         NoticeCase{"OtherNamesTheCode", FailedFor(SaveFailure::Other, 1234), SaveTrigger::Click, "未能保存", "1234"}),
     [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,189 @@
+// A click with a picture and no text on the clipboard saves a PNG file that
+// decodes to the picture's exact pixels; a damaged picture saves nothing and
+// is told; text, where there is some, still wins.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "tests/unit/picture_fixtures.h"
+#include "tests/unit/wic_codec.h"
+
+using namespace e2e;
+using picture_fixtures::Dib;
+
+namespace {
+
+constexpr DWORD kLong = 15000;
+
+std::string Le32(std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+
+const std::vector<std::uint32_t> kSquare = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF102030};
+
+// kSquare as 24-bit rows from the bottom up.
+Bytes Square24()
+{
+    Dib dib{.width = 2, .height = 2, .bits = 24};
+    dib.rows = std::string("\xFF\x00\x00\x30\x20\x10\0\0", 8) + std::string("\x00\x00\xFF\x00\xFF\x00\0\0", 8);
+    return dib.Block();
+}
+
+const std::vector<std::uint32_t> kTranslucent = {0x80112233, 0x00FFFFFF, 0xFF445566};
+
+Bytes Translucent32V5()
+{
+    Dib dib{.headerSize = 124, .width = 3, .height = -1, .bits = 32, .compression = BI_BITFIELDS,
+            .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
+    for (const std::uint32_t p : kTranslucent) dib.rows += Le32(p);
+    return dib.Block();
+}
+
+UINT PngFormat() { return RegisterClipboardFormatA("PNG"); }
+
+Bytes SquarePng() { return wic_codec::Encode(2, 2, kSquare); }
+
+struct PictureRow {
+    const char* label;
+    std::vector<ClipboardItem> (*items)();
+    bool typed;                          // saved under a typed name, else by the time
+    std::vector<std::uint32_t> pixels;   // what the saved PNG holds (2 x 2, 3 x 1 as `width`)
+    UINT width;
+    const char* cause = nullptr;         // a failure: what the notice says; no file
+};
+void PrintTo(const PictureRow& row, std::ostream* os) { *os << row.label; }
+
+const PictureRow kRows[] = {
+    {"Dib24", [] { return std::vector<ClipboardItem>{{CF_DIB, Square24()}}; }, false, kSquare, 2},
+    {"DibV5WithAlpha", [] { return std::vector<ClipboardItem>{{CF_DIBV5, Translucent32V5()}}; }, false, kTranslucent,
+     3},
+    {"DibUnderATypedName", [] { return std::vector<ClipboardItem>{{CF_DIB, Square24()}}; }, true, kSquare, 2},
+    {"PngBeforeTheDib",
+     [] {
+         // The bitmap beside it is another picture: the "PNG" data must win.
+         return std::vector<ClipboardItem>{{CF_DIB, Translucent32V5()}, {PngFormat(), SquarePng()}};
+     },
+     false, kSquare, 2},
+    {"RowsPastTheBlock",
+     [] { return std::vector<ClipboardItem>{{CF_DIB, Square24().substr(0, 40 + 12)}}; }, false, {}, 0,
+     "数据不完整"},
+    {"ZeroWidth",
+     [] {
+         Dib dib{.width = 0, .height = 2, .bits = 32, .rows = std::string(16, '\1')};
+         return std::vector<ClipboardItem>{{CF_DIB, dib.Block()}};
+     },
+     false, {}, 0, "宽度或高度不对"},
+    {"RunLengthCompressed",
+     [] {
+         Dib dib{.width = 2, .height = 2, .bits = 8, .compression = BI_RLE8, .palette = std::vector<std::uint32_t>(256),
+                 .rows = std::string(8, '\0')};
+         return std::vector<ClipboardItem>{{CF_DIB, dib.Block()}};
+     },
+     true, {}, 0, "压缩方式"},
+    {"PngThatIsNoPng",
+     [] { return std::vector<ClipboardItem>{{PngFormat(), Bytes("GIF89a, not a PNG at all....................")}}; },
+     false, {}, 0, "不是 PNG 图片"},
+};
+
+class PictureSave : public testing::TestWithParam<PictureRow> {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = FreshProgramFolder("pictures");
+        MakeFolder(Out());
+        WriteFileBytes(folder_ + "\\Set.dat", "[Set]\r\nHH=" + Out() + "\r\n");
+        app_ = std::make_unique<App>(folder_);
+        app_->Watch(Out());
+    }
+    static void TearDownTestSuite() { app_.reset(); }
+    static std::string Out() { return folder_ + "\\out"; }
+
+    static std::string folder_;
+    static std::unique_ptr<App> app_;
+};
+std::string PictureSave::folder_;
+std::unique_ptr<App> PictureSave::app_;
+
+TEST_P(PictureSave, GivesAPngOfItsExactPixelsOrANoticeAndNoFile)
+{
+    const PictureRow& row = GetParam();
+    EmptyFolder(Out());
+    const std::vector<ClipboardItem> items = row.items();
+    ASSERT_TRUE(PutOnClipboard(items));
+    // The file's bytes, for the watch that checks nothing is lost: "PNG"
+    // data as it came, a bitmap as the same encoder makes it.
+    Bytes saved = wic_codec::Encode(row.width, row.width ? static_cast<UINT>(row.pixels.size()) / row.width : 0,
+                                    row.pixels);
+    for (const ClipboardItem& item : items)
+        if (item.format == PngFormat() && item.data) saved = *item.data;
+    if (row.typed)
+        ASSERT_TRUE(app_->SaveTyped(row.label, saved));
+    else
+        ASSERT_TRUE(app_->SaveByTime(saved));
+    const std::vector<std::string> names = FileNamesIn(Out());
+    if (row.cause) {
+        EXPECT_TRUE(names.empty()) << names.size() << " files, the first " << names.front();
+        HWND notice = nullptr;
+        EXPECT_TRUE(WaitUntil([&] {
+            notice = WaitForNotice(app_->Pid(), 0);
+            return notice && TextOf(notice).find(row.cause) != std::string::npos;
+        }, kLong)) << "no notice saying " << row.cause << (notice ? ": " + TextOf(notice) : "");
+        if (notice) {
+            EXPECT_EQ(TextOf(notice).rfind("未能保存\r\n", 0), 0u) << TextOf(notice);
+            EXPECT_NE(TextOf(notice).find(".png"), std::string::npos) << TextOf(notice);
+        }
+        EXPECT_TRUE(app_->Answers());
+        return;
+    }
+    ASSERT_EQ(names.size(), 1u);
+    const std::string& name = names.front();
+    ASSERT_GT(name.size(), 4u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".png");
+    if (row.typed) {
+        EXPECT_EQ(name, std::string(row.label) + ".png");
+    }
+    EXPECT_TRUE(app_->LastSave().Wrote(Out() + "\\" + name)) << app_->LastSave().Describe();
+    const wic_codec::Picture got = wic_codec::Decode(ReadFileBytes(Out() + "\\" + name).value_or(""));
+    ASSERT_EQ(got.hr, S_OK);
+    EXPECT_TRUE(IsEqualGUID(got.container, wic_codec::kPngContainer));
+    EXPECT_EQ(got.width, row.width);
+    EXPECT_EQ(got.argb, row.pixels);
+}
+
+// Excel and Word put text and a picture of it: the text is saved, as ever.
+TEST_F(PictureSave, TextBesideAPictureWins)
+{
+    EmptyFolder(Out());
+    const Bytes text = "表格 text\r\n";
+    ASSERT_TRUE(PutOnClipboard({{CF_TEXT, AnsiData(text)}, {CF_DIB, Square24()}}));
+    ASSERT_TRUE(app_->SaveByTime(text));
+    const std::vector<std::string> names = FileNamesIn(Out());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names.front().substr(names.front().size() - 4), ".txt");
+    EXPECT_EQ(ReadFileBytes(Out() + "\\" + names.front()), text);
+}
+
+// A program that puts only a device-dependent bitmap there.
+TEST_F(PictureSave, BitmapAloneGivesItsPixelsOpaque)
+{
+    EmptyFolder(Out());
+    ASSERT_TRUE(PutPictureAsBitmap());
+    const std::vector<std::uint32_t> opaque = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    ASSERT_TRUE(app_->SaveByTime(wic_codec::Encode(2, 2, opaque)));
+    const std::vector<std::string> names = FileNamesIn(Out());
+    ASSERT_EQ(names.size(), 1u);
+    const wic_codec::Picture got = wic_codec::Decode(ReadFileBytes(Out() + "\\" + names.front()).value_or(""));
+    ASSERT_EQ(got.hr, S_OK);
+    EXPECT_EQ(got.width, 2u);
+    EXPECT_EQ(got.argb, opaque);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clipboard, PictureSave, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<PictureRow>& info) { return std::string(info.param.label); });
+
+}  // namespace
