@@ -183,6 +183,43 @@ TEST_F(PictureSave, BitmapAloneGivesItsPixelsOpaque)
     EXPECT_EQ(got.argb, opaque);
 }
 
+// A picture has no first line to make a name of.
+TEST_F(PictureSave, TheInputBoxProposesNoName)
+{
+    EmptyFolder(Out());
+    ASSERT_TRUE(PutOnClipboard({{CF_DIB, Square24()}}));
+    SendMessageA(app_->DefineNameBox(), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(app_->PasteButton(), BM_CLICK, 0, 0);
+    const HWND box = WaitForTopWindow(app_->Pid(), "#32770", kInputBoxTitle, kLong);
+    ASSERT_TRUE(box) << "the input box did not open";
+    const HWND entry = FindWindowExA(box, nullptr, "Edit", nullptr);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(TextOf(entry), "");
+    PostMessageA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kLong));
+    EXPECT_TRUE(app_->WaitForMessageLoop(kLong));
+    EXPECT_TRUE(FileNamesIn(Out()).empty());
+}
+
+// While every save collects into the day's file, a picture gets a file of its
+// own under the time, and the day's text file is neither made nor touched.
+TEST(PictureCollecting, GoesIntoAFileOfItsOwnUnderTheTime)
+{
+    const std::string folder = FreshProgramFolder("pictures_collecting");
+    const std::string out = folder + "\\out";
+    MakeFolder(out);
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Set.dat", "[Set]\r\nHH=" + out + "\r\nCollectIntoOneFile=1\r\n"));
+    App app(folder);
+    app.Watch(out);
+    ASSERT_TRUE(PutOnClipboard({{CF_DIB, Square24()}}));
+    ASSERT_TRUE(app.SaveByTime(wic_codec::Encode(2, 2, kSquare)));
+    const std::vector<std::string> names = FileNamesIn(out);
+    ASSERT_EQ(names.size(), 1u);
+    // A time name ends with the seconds, the day's name with the day.
+    EXPECT_EQ(names.front().substr(names.front().size() - 6), "秒.png") << names.front();
+    EXPECT_TRUE(app.LastSave().Wrote(out + "\\" + names.front())) << app.LastSave().Describe();
+}
+
 INSTANTIATE_TEST_SUITE_P(Clipboard, PictureSave, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<PictureRow>& info) { return std::string(info.param.label); });
 
