@@ -94,12 +94,16 @@ bool CopyBitmap(ClipboardPicture& picture)
     head.biCompression = BI_RGB;
     const std::uint64_t count = static_cast<std::uint64_t>(shape.bmWidth) * static_cast<std::uint64_t>(shape.bmHeight);
     const std::size_t rows = count <= kMaxPixels ? static_cast<std::size_t>(count) * 4 : 0;
-    if (!CanAllocate(sizeof head + rows)) {
+    const bool room = TakeMemoryTurn(sizeof head + rows);
+    if (room) {
+        picture.bytes.assign(reinterpret_cast<const char*>(&head), sizeof head);
+        picture.bytes.resize(sizeof head + rows);
+    }
+    EndMemoryTurn();
+    if (!room) {
         picture.kind = ClipboardPicture::Kind::TooLarge;
         return true;
     }
-    picture.bytes.assign(reinterpret_cast<const char*>(&head), sizeof head);
-    picture.bytes.resize(sizeof head + rows);
     picture.kind = ClipboardPicture::Kind::Dib;
     if (!rows) return true;
     const HDC screen = GetDC(nullptr);
@@ -119,8 +123,9 @@ ClipboardText CopyPicture(ClipboardPicture& picture)
         const void* bytes = GlobalLock(data);
         if (!bytes) return ClipboardText::Unknown;
         const SIZE_T size = GlobalSize(data);
-        const bool copied = CanAllocate(size + 1);
+        const bool copied = TakeMemoryTurn(size + 1);
         if (copied) picture.bytes.assign(static_cast<const char*>(bytes), size);
+        EndMemoryTurn();
         GlobalUnlock(data);
         using Kind = ClipboardPicture::Kind;
         picture.kind = !copied ? Kind::TooLarge : format == formats[0] ? Kind::Png : Kind::Dib;

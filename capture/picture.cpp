@@ -109,8 +109,11 @@ PictureFault PixelsOfDib(const unsigned char* block, std::size_t size, Pixels& p
     if (stride * static_cast<std::uint64_t>(height) > size - offset) return PictureFault::PixelsCut;
 
     const std::size_t count = static_cast<std::size_t>(width * height);
-    if (!CanAllocate(count * 4)) return PictureFault::NoMemory;
-    Text out(count * 4, '\0');
+    Text out;
+    const bool room = TakeMemoryTurn(count * 4);
+    if (room) out.resize(count * 4);
+    EndMemoryTurn();
+    if (!room) return PictureFault::NoMemory;
     auto* to = reinterpret_cast<unsigned char*>(out.data());
     bool anyAlpha = false;
     for (std::int64_t y = 0; y < height; ++y) {

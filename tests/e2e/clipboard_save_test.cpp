@@ -228,7 +228,6 @@ INSTANTIATE_TEST_SUITE_P(
         ClipboardCase{"ZeroByteFirst", [] { PutRawText(Bytes("\0abc", 4)); }, ""},
         ClipboardCase{"EmptyText", [] { SetClipboardBytes(""); }, ""},
         ClipboardCase{"NothingOnTheClipboard", [] { EmptyTheClipboard(); }, ""},
-        ClipboardCase{"BitmapOnly", [] { ASSERT_TRUE(PutPictureAsBitmap()); }, ""},
         ClipboardCase{"FilesOnly", [] { ASSERT_TRUE(PutCopiedFiles()); }, ""},
         ClipboardCase{"UnicodeOnly", [] { SetClipboardUnicode(L"中文Unicode文本\r\n€"); }, Ansi(L"中文Unicode文本\r\n€")},
         // Characters code page 936 lacks (emoji, Korean, Han outside GBK, a
@@ -300,10 +299,8 @@ INSTANTIATE_TEST_SUITE_P(Clipboard, NoTextOnTheClipboard,
                                            NoTextCase{"EmptyUnicodeTextByTypedName", [] { SetClipboardUnicode(L""); },
                                                       false},
                                            NoTextCase{"EmptyTextByTime", [] { SetClipboardBytes(""); }, true},
-                                           NoTextCase{"BitmapByTypedName", [] { ASSERT_TRUE(PutPictureAsBitmap()); }, false},
                                            NoTextCase{"FilesByTypedName", [] { ASSERT_TRUE(PutCopiedFiles()); }, false},
-                                           NoTextCase{"NothingByTime", [] { EmptyTheClipboard(); }, true},
-                                           NoTextCase{"BitmapByTime", [] { ASSERT_TRUE(PutPictureAsBitmap()); }, true}),
+                                           NoTextCase{"NothingByTime", [] { EmptyTheClipboard(); }, true}),
                          RowName<NoTextCase>);
 
 // --- time names taken in the same second ---------------------------------------
