@@ -6,13 +6,14 @@
 # suite is never left out.
 #
 # add_test_groups(TARGET target FILTER filter [PREFIX prefix] [WEIGHT n]
-#                 [PROPERTIES name value ...])
+#                 [PER_CASE] [PROPERTIES name value ...])
 # adds an entry PREFIX<suite> for every suite with a case that FILTER (a
 # --gtest_filter) selects, running exactly those cases. The entry's COST is
 # its number of cases times WEIGHT (1 unless told), so that ctest starts the
-# long groups of a fresh build first.
+# long groups of a fresh build first. PER_CASE gives each case an entry of
+# its own, PREFIX<suite>.<case>, for cases that need a test process each.
 function(add_test_groups)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;FILTER;PREFIX;WEIGHT" "PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "PER_CASE" "TARGET;FILTER;PREFIX;WEIGHT" "PROPERTIES")
   if(NOT arg_WEIGHT)
     set(arg_WEIGHT 1)
   endif()
@@ -31,7 +32,8 @@ if(EXISTS \"\${exe}\")
      OR NOT [==[${list_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
     include([==[${impl}]==])
     write_test_groups(EXECUTABLE \"\${exe}\" EXECUTOR [==[${executor}]==] FILTER [==[${arg_FILTER}]==]
-                      PREFIX [==[${arg_PREFIX}]==] WEIGHT ${arg_WEIGHT} OUTPUT [==[${list_file}]==]
+                      PREFIX [==[${arg_PREFIX}]==] WEIGHT ${arg_WEIGHT} PER_CASE \"${arg_PER_CASE}\"
+                      OUTPUT [==[${list_file}]==]
                       PROPERTIES [==[${arg_PROPERTIES}]==])
   endif()
   include([==[${list_file}]==])

@@ -1,7 +1,7 @@
 # Run by ctest (see test_groups.cmake): lists the suites of a test program
 # and writes one add_test per suite into OUTPUT.
 function(write_test_groups)
-  cmake_parse_arguments(arg "" "EXECUTABLE;FILTER;PREFIX;WEIGHT;OUTPUT" "EXECUTOR;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(arg "" "EXECUTABLE;FILTER;PREFIX;WEIGHT;OUTPUT;PER_CASE" "EXECUTOR;PROPERTIES" ${ARGN})
   execute_process(COMMAND ${arg_EXECUTOR} ${arg_EXECUTABLE} --gtest_list_tests --gtest_filter=${arg_FILTER}
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
   if(NOT status EQUAL 0)
@@ -33,6 +33,11 @@ function(write_test_groups)
       endif()
       set(suite ${CMAKE_MATCH_1})
       set(cases)
+    elseif(line MATCHES "^  +([^ ]+)" AND arg_PER_CASE)
+      string(APPEND content "add_test([==[${arg_PREFIX}${suite}.${CMAKE_MATCH_1}]==]${command} "
+                            "[==[--gtest_filter=${suite}.${CMAKE_MATCH_1}]==])\n"
+                            "set_tests_properties([==[${arg_PREFIX}${suite}.${CMAKE_MATCH_1}]==] PROPERTIES"
+                            "${properties} COST ${arg_WEIGHT})\n")
     elseif(line MATCHES "^  +([^ ]+)")
       list(APPEND cases "${suite}.${CMAKE_MATCH_1}")
     endif()
