@@ -133,11 +133,7 @@ protected:
         ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
     }
 
-    HWND Popup() const
-    {
-        const std::vector<HWND> popups = TopWindowsOf(app_->Pid(), "#32768");
-        return popups.empty() ? nullptr : popups.front();
-    }
+    HWND Popup() const { return PopupOf(app_->Pid()); }
 
     const PopupPicture picture_{MainPopupItems()};
     std::string folder_;

@@ -123,21 +123,10 @@ protected:
 
     std::string SetDat() const { return ReadFileBytes(folder_ + "\\Set.dat").value_or(""); }
 
-    HWND VisiblePopup() const
-    {
-        const std::vector<HWND> popups = TopWindowsOf(app_->Pid(), "#32768");
-        return popups.empty() ? nullptr : popups.front();
-    }
+    HWND VisiblePopup() const { return PopupOf(app_->Pid()); }
 
     // Opens the popup with a right click on the background; null if it did not come.
-    HWND OpenPopup() const
-    {
-        const POINT at = OnScreen(app_->Main(), kBackground.x, kBackground.y);
-        ClickAt(at.x, at.y, true);
-        HWND popup = nullptr;
-        WaitUntil([&] { return (popup = VisiblePopup()) != nullptr; }, kSlow);
-        return popup;
-    }
+    HWND OpenPopup() const { return e2e::OpenPopup(*app_, kSlow); }
 
     // Chooses the popup's second item with the keys, as a user without a mouse would.
     void ChooseSaveEveryCopy() const

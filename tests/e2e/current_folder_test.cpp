@@ -100,20 +100,9 @@ protected:
     std::string OutName() const { return "存到这里 " + name_ + " " + std::to_string(GetCurrentProcessId()); }
     std::string SetDat() const { return ReadFileBytes(folder_ + "\\Set.dat").value_or(""); }
 
-    HWND Popup() const
-    {
-        const std::vector<HWND> popups = TopWindowsOf(app_->Pid(), "#32768");
-        return popups.empty() ? nullptr : popups.front();
-    }
+    HWND Popup() const { return PopupOf(app_->Pid()); }
 
-    HWND OpenPopup() const
-    {
-        const POINT at = OnScreen(app_->Main(), kBackground.x, kBackground.y);
-        ClickAt(at.x, at.y, true);
-        HWND popup = nullptr;
-        WaitUntil([&] { return (popup = Popup()) != nullptr; }, kSlow);
-        return popup;
-    }
+    HWND OpenPopup() const { return e2e::OpenPopup(*app_, kSlow); }
 
     PopupPicture::Item ItemShown(std::size_t index) const
     {

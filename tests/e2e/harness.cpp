@@ -1253,6 +1253,21 @@ void PressCombination(UINT modifiers, WORD key)
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+HWND PopupOf(DWORD pid)
+{
+    const std::vector<HWND> popups = TopWindowsOf(pid, "#32768");
+    return popups.empty() ? nullptr : popups.front();
+}
+
+HWND OpenPopup(const App& app, DWORD timeoutMs)
+{
+    const POINT at = OnScreen(app.Main(), 4, 70);
+    ClickAt(at.x, at.y, true);
+    HWND popup = nullptr;
+    WaitUntil([&] { return (popup = PopupOf(app.Pid())) != nullptr; }, timeoutMs);
+    return popup;
+}
+
 std::vector<HWND> NoticesOf(DWORD pid) { return TopWindowsOf(pid, kNoticeClass); }
 
 HWND WaitForNotice(DWORD pid, DWORD timeoutMs) { return WaitForTopWindow(pid, kNoticeClass, nullptr, timeoutMs); }

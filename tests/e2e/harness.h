@@ -334,6 +334,11 @@ constexpr char kInputBoxTitle[] = "请输入要保存的文件名(不包含后�
 
 // Top-level visible windows of a process, optionally of one class.
 std::vector<HWND> TopWindowsOf(DWORD pid, const char* className = nullptr);
+// The program's popup menu while one shows, or null.
+HWND PopupOf(DWORD pid);
+// Opens the main window's popup with a right click on its green background,
+// clear of every control; the popup, or null after `timeoutMs`.
+HWND OpenPopup(const App& app, DWORD timeoutMs);
 HWND WaitForTopWindow(DWORD pid, const char* className, const char* title, DWORD timeoutMs = 5000);
 std::vector<HWND> ChildrenOf(HWND parent);  // direct children in z-order, top first
 std::string ClassOf(HWND window);

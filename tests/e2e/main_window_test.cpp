@@ -118,11 +118,7 @@ protected:
         });
     }
 
-    HWND VisiblePopup() const
-    {
-        const std::vector<HWND> popups = TopWindowsOf(app_->Pid(), "#32768");
-        return popups.empty() ? nullptr : popups.front();
-    }
+    HWND VisiblePopup() const { return PopupOf(app_->Pid()); }
 
     HWND SettingsWindow() const
     {
