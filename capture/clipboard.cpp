@@ -122,6 +122,13 @@ ClipboardText CopyPicture(ClipboardPicture& picture)
         if (!data) continue;
         const void* bytes = GlobalLock(data);
         if (!bytes) return ClipboardText::Unknown;
+        // "PNG" data that is no PNG gives way to a bitmap beside it; alone,
+        // it is told for what it is.
+        if (format == formats[0] && (IsClipboardFormatAvailable(CF_DIBV5) || IsClipboardFormatAvailable(CF_DIB)) &&
+            !LooksLikePng(static_cast<const unsigned char*>(bytes), GlobalSize(data))) {
+            GlobalUnlock(data);
+            continue;
+        }
         const SIZE_T size = GlobalSize(data);
         const bool copied = TakeMemoryTurn(size + 1);
         if (copied) picture.bytes.assign(static_cast<const char*>(bytes), size);

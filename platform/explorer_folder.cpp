@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/ansi_path.h"
 #include "platform/ole.h"
 #include "platform/system_library.h"
 
@@ -55,7 +56,11 @@ std::wstring FolderOf(const Lookup& lookup, IShellBrowser* browser)
             PIDLIST_ABSOLUTE items = nullptr;
             if (SUCCEEDED(folder->GetCurFolder(&items)) && items) {
                 wchar_t buffer[MAX_PATH] = {};
-                if (lookup.pathOf(items, buffer)) path = buffer;
+                // A ZIP file's root has a file's path: only a folder is one to save into.
+                if (lookup.pathOf(items, buffer)) {
+                    const DWORD attributes = GetFileAttributesW(buffer);
+                    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) path = buffer;
+                }
                 lookup.free(items);
             }
             folder->Release();
@@ -196,6 +201,12 @@ bool ShowInExplorer(const Text& file)
     const DWORD attributes = GetFileAttributesA(file.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return reinterpret_cast<INT_PTR>(openFolder(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+    // A file gone since (deleted, renamed): its folder is shown instead.
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const Text folder = FolderOfFile(file);
+        return !folder.empty() &&
+               reinterpret_cast<INT_PTR>(openFolder(nullptr, "open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+    }
     // The shell takes no doubled backslash, which a folder ending with one
     // (the desktop, a drive's root) leaves before the name; the full path
     // has none.

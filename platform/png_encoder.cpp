@@ -46,7 +46,7 @@ HRESULT CopyOut(HMODULE ole, IStream* stream, Text& png)
     EndMemoryTurn();
     if (!room) return E_OUTOFMEMORY;
     const void* bytes = GlobalLock(memory);
-    if (!bytes) return HRESULT_FROM_WIN32(GetLastError());
+    if (!bytes) return GetLastError() ? HRESULT_FROM_WIN32(GetLastError()) : E_FAIL;
     png.assign(static_cast<const char*>(bytes), size);
     GlobalUnlock(memory);
     return S_OK;

@@ -290,4 +290,19 @@ TEST_F(CurrentFolder, OpenSaveFolderShowsTheSettingsFolderBeforeAnySave)
     EXPECT_TRUE(app_->Answers());
 }
 
+// 打开保存文件夹 after the saved file has gone (deleted, renamed) shows its
+// folder all the same.
+TEST_F(CurrentFolder, OpenSaveFolderShowsTheFolderOfASavedFileSinceDeleted)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("current_folder_gone", ""));
+    SetClipboardBytes("随后删除 deleted later");
+    ASSERT_TRUE(app_->SaveByTime("随后删除 deleted later"));
+    ASSERT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
+    EmptyFolder(Out());
+    const std::vector<HWND> before = ExplorerWindows();
+    ASSERT_NO_FATAL_FAILURE(Choose(kOpenSaveFolderItem));
+    EXPECT_TRUE(WaitForNewExplorerWindow(before, OutName())) << "no Explorer window on the folder";
+    EXPECT_TRUE(app_->Answers());
+}
+
 }  // namespace

@@ -69,6 +69,12 @@ const PictureRow kRows[] = {
          return std::vector<ClipboardItem>{{CF_DIB, Translucent32V5()}, {PngFormat(), SquarePng()}};
      },
      false, kSquare, 2},
+    {"DamagedPngBesideADib",
+     [] {
+         // The bitmap is the picture that can be saved: damaged "PNG" data must not stop it.
+         return std::vector<ClipboardItem>{{CF_DIB, Square24()}, {PngFormat(), Bytes("GIF89a, not a PNG at all...........")}};
+     },
+     false, kSquare, 2},
     {"RowsPastTheBlock",
      [] { return std::vector<ClipboardItem>{{CF_DIB, Square24().substr(0, 40 + 12)}}; }, false, {}, 0,
      "数据不完整"},
@@ -120,7 +126,7 @@ TEST_P(PictureSave, GivesAPngOfItsExactPixelsOrANoticeAndNoFile)
     Bytes saved = wic_codec::Encode(row.width, row.width ? static_cast<UINT>(row.pixels.size()) / row.width : 0,
                                     row.pixels);
     for (const ClipboardItem& item : items)
-        if (item.format == PngFormat() && item.data) saved = *item.data;
+        if (item.format == PngFormat() && item.data && item.data->rfind("\x89PNG", 0) == 0) saved = *item.data;
     if (row.typed)
         ASSERT_TRUE(app_->SaveTyped(row.label, saved));
     else
