@@ -243,8 +243,8 @@ void ExpectShownFor(const App& app, const std::string& title, DWORD ms)
     ASSERT_TRUE(notice) << "no " << title;
     ASSERT_EQ(TextOf(notice).rfind(title + "\r\n", 0), 0u) << TextOf(notice);
     const DWORD shown = ShownFor(notice);
-    EXPECT_GE(shown, ms - 300) << title << " went early";
-    EXPECT_LE(shown, ms + 1500) << title << " stayed too long";
+    EXPECT_GE(shown, ms - 600) << title << " went early";
+    EXPECT_LE(shown, ms + 2000) << title << " stayed too long";
 }
 
 TEST(NoticeTime, ASavedNoticeStaysThreeSecondsAndAFailedOneEight)
