@@ -1,5 +1,7 @@
 #include "capture/clipboard_save.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -147,6 +149,46 @@ CopySaveResult CollectText(const Text& path, const Text& text, DateTime now)
     return {CopySaveOf(CollectIntoFile(path, time, wide)), 1};
 }
 
+// A picture as the listener remembers it: a fingerprint of its bytes rather
+// than bytes that may run to many megabytes, marked so that no text is taken
+// for it.
+Text FingerprintOf(const Text& bytes)
+{
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    Text print(1 + sizeof hash, '\x01');
+    std::memcpy(&print[1], &hash, sizeof hash);
+    return print;
+}
+
+// Saves the clipboard's picture. While collecting, it goes into a file of its
+// own under the time, as it would outside collecting, and the day's file gets
+// the time and that file's name, so that the record stays in order. A copy
+// the listener heard is saved only when it is not the picture saved last.
+SaveOutcome SavePictureOfCopy(const Text& folder, const Text& stem, bool nameTyped, Taken taken,
+                              ClipboardPicture& picture, HeardCopies* heard, DateTime now)
+{
+    Text print;
+    if (heard) {
+        print = FingerprintOf(picture.bytes);
+        if (!heard->Wanted(print)) return {SaveResult::NothingToSave, NumberedCopyPath(stem, 1, ".png")};
+    }
+    const bool byTime = taken == Taken::Collect && !nameTyped;
+    SaveOutcome outcome = SavePicture(byTime ? folder + "\\" + FormatDateTime(now) : stem, picture, taken);
+    if (byTime && outcome.result == SaveResult::Written) {
+        const Text dayFile = NumberedCopyPath(stem, 1);
+        if (CollectText(dayFile, outcome.path.substr(folder.size() + 1), now).outcome == CopySave::Refused)
+            outcome = WriteFailed(dayFile);
+    }
+    if (heard) {
+        const CopySave saved = outcome.result == SaveResult::Written        ? CopySave::Written
+                               : outcome.result == SaveResult::AlreadySaved ? CopySave::AlreadySaved
+                                                                            : CopySave::Refused;
+        heard->Saved(saved, std::move(print));
+    }
+    return outcome;
+}
+
 // Writes the clipboard's text to `stem`.txt, where `stem` is `folder`\`name`,
 // unless the folder's path lost a character or a typed name is not safe. Where a file has that name, a
 // typed name replaces it; any other goes to its first free numbered copy,
@@ -194,12 +236,8 @@ SaveOutcome SaveClipboardUnder(const Text& folder, const Text& name, bool nameTy
             return outcome;
         }
     case ClipboardText::Absent:
-        if (read.picture.kind != ClipboardPicture::Kind::None) {
-            // While collecting, a picture goes into a file of its own under
-            // the time, as it would outside collecting, not the day's name.
-            const bool byTime = taken == Taken::Collect && !nameTyped;
-            return SavePicture(byTime ? folder + "\\" + FormatDateTime(now) : stem, read.picture, taken);
-        }
+        if (read.picture.kind != ClipboardPicture::Kind::None)
+            return SavePictureOfCopy(folder, stem, nameTyped, taken, read.picture, heard, now);
         return SaveNoText(path, heard != nullptr || taken == Taken::Collect);
     case ClipboardText::Unknown:
         return Failed(path, SaveFailure::ClipboardBusy);

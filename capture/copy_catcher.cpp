@@ -33,6 +33,8 @@ constexpr ULONGLONG kLongestEndMs = 30000;
 Lock g_queueLock;
 CaughtCopy* g_first = nullptr;
 CaughtCopy** g_end = &g_first;
+// Whether a copy without text is read for its picture.
+std::atomic<bool> g_pictures{false};
 
 // What a catching thread keeps.
 struct Catching {
@@ -53,9 +55,12 @@ void ReadCopy(HWND catcher, Catching& c)
     c.readAt = GetClipboardSequenceNumber();
     auto* copy = new CaughtCopy{c.number, c.heard, {}};
     ClipboardRead& read = copy->read;
-    read.result = ReadClipboardText(read.text, PrivacyMarks::Honoured, &read.size, catcher);
-    // A marked copy leaves no trace, and one without text nothing to save.
-    if (read.result == ClipboardText::Private || read.result == ClipboardText::Absent) {
+    read.result = ReadClipboardText(read.text, PrivacyMarks::Honoured, &read.size, catcher,
+                                    g_pictures ? &read.picture : nullptr);
+    // A marked copy leaves no trace, and one without text (or a picture,
+    // where pictures are caught too) nothing to save.
+    const bool nothing = read.result == ClipboardText::Absent && read.picture.kind == ClipboardPicture::Kind::None;
+    if (read.result == ClipboardText::Private || nothing) {
         delete copy;
         return;
     }
@@ -176,3 +181,5 @@ CaughtCopy* TakeCaughtCopy()
     g_queueLock.Leave();
     return copy;
 }
+
+void CatchPicturesToo(bool on) { g_pictures = on; }

@@ -19,7 +19,7 @@ struct CaughtCopy {
 
 // Starts a catching and returns once it listens: from now on each copy made,
 // unless its program marked it private (capture/privacy_marks) or it holds no
-// text, joins the program's queue of caught copies, and `window` is posted
+// text (and no picture, where pictures are caught too), joins the program's queue of caught copies, and `window` is posted
 // `message`, which carries nothing: the window takes the copies from the
 // queue (TakeCaughtCopy). The catching's number (never 0), or 0 when the
 // clipboard cannot be listened to or no thread started (GetLastError() says
@@ -35,3 +35,7 @@ void StopCatchingCopies(bool finishing = false);
 // The oldest copy queued, taken off the queue for the caller to delete; null
 // when there is none.
 CaughtCopy* TakeCaughtCopy();
+
+// Whether a copy without text is caught for its picture, from the next copy
+// on, whichever catching is in force.
+void CatchPicturesToo(bool on);

@@ -13,6 +13,7 @@
 #include "config/active_save_directory.h"
 #include "config/collect_into_one_file.h"
 #include "config/hot_key_setting.h"
+#include "config/save_copied_pictures.h"
 #include "config/save_directory.h"
 #include "config/save_every_copy.h"
 #include "config/save_to_current_folder.h"
@@ -41,6 +42,7 @@ enum MenuIndex : std::size_t {
     kCurrentFolderItem,
     kOpenSaveFolderItem,
     kStartAtSignInItem,
+    kSavePicturesItem,
 };
 
 constexpr int kCollapsedHeight = 75;
@@ -193,6 +195,14 @@ bool ShowSaveEveryCopy(ProgramWindow& w, bool on)
     return on;
 }
 
+// Whether the copies caught while every copy is saved include pictures.
+void ShowSaveCopiedPictures(ProgramWindow& w, bool on)
+{
+    SetSaveCopiedPictures(on);
+    CatchPicturesToo(on);
+    CheckMenuEntry(w, kSavePicturesItem, on);
+}
+
 // Set.dat could not take a setting the user chose; it holds for this run.
 void TellNotKept(ProgramWindow& w, const SettingWrite& write)
 {
@@ -229,6 +239,7 @@ void OnCreated(ProgramWindow& w)
     CheckMenuEntry(w, kCollectItem, CollectIntoOneFile());
     SetSaveToCurrentFolder(LoadSaveToCurrentFolder());
     CheckMenuEntry(w, kCurrentFolderItem, SaveToCurrentFolder());
+    ShowSaveCopiedPictures(w, LoadSaveCopiedPictures());
 }
 
 // A typed name is asked for in an input box; a cancelled box saves nothing
@@ -319,6 +330,13 @@ void OnSaveEveryCopy(ProgramWindow& w)
 {
     const bool wanted = !SaveEveryCopy();
     if (ShowSaveEveryCopy(w, wanted) == wanted) TellNotKept(w, StoreSaveEveryCopy(wanted));
+}
+
+void OnSaveCopiedPictures(ProgramWindow& w)
+{
+    const bool on = !SaveCopiedPictures();
+    ShowSaveCopiedPictures(w, on);
+    TellNotKept(w, StoreSaveCopiedPictures(on));
 }
 
 void OnCollectIntoOneFile(ProgramWindow& w)
@@ -415,6 +433,8 @@ constexpr MenuEntry kMenu[] = {
      .checked = false, .onSelect = OnOpenSaveFolder},
     {.id = kStartAtSignInItem, .text = "开机启动", .level = 1, .hidden = false, .disabled = false,
      .checked = false, .onSelect = OnStartAtSignIn},
+    {.id = kSavePicturesItem, .text = "复制图片也保存", .level = 1, .hidden = false, .disabled = false,
+     .checked = false, .onSelect = OnSaveCopiedPictures},
 };
 static_assert(InIdOrder(kControls) && InIdOrder(kMenu) && std::size(kMenu) <= kMaxMenuEntries);
 

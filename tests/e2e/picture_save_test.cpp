@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -208,23 +209,105 @@ TEST_F(PictureSave, TheInputBoxProposesNoName)
 }
 
 // While every save collects into the day's file, a picture gets a file of its
-// own under the time, and the day's text file is neither made nor touched.
-TEST(PictureCollecting, GoesIntoAFileOfItsOwnUnderTheTime)
+// own under the time, and the day's file an entry naming it, in its place.
+TEST(PictureCollecting, GoesIntoAFileOfItsOwnUnderTheTimeThatTheDayFileNames)
 {
     const std::string folder = FreshProgramFolder("pictures_collecting");
-    const std::string out = folder + "\\out";
+    // Outside the folders the program's watch reads: one save makes two
+    // files here, which are checked below.
+    const std::string out = folder + "_out";
     MakeFolder(out);
+    EmptyFolder(out);
     ASSERT_TRUE(WriteFileBytes(folder + "\\Set.dat", "[Set]\r\nHH=" + out + "\r\nCollectIntoOneFile=1\r\n"));
     App app(folder);
-    app.Watch(out);
     ASSERT_TRUE(PutOnClipboard({{CF_DIB, Square24()}}));
-    ASSERT_TRUE(app.SaveByTime(wic_codec::Encode(2, 2, kSquare)));
-    const std::vector<std::string> names = FileNamesIn(out);
-    ASSERT_EQ(names.size(), 1u);
+    ASSERT_TRUE(app.SaveByTime(""));
+    std::string picture, day;
+    for (const std::string& name : FileNamesIn(out)) (name.substr(name.size() - 4) == ".png" ? picture : day) = name;
+    EXPECT_EQ(FileNamesIn(out).size(), 2u);
     // A time name ends with the seconds, the day's name with the day.
-    EXPECT_EQ(names.front().substr(names.front().size() - 6), "秒.png") << names.front();
-    EXPECT_TRUE(app.LastSave().Wrote(out + "\\" + names.front())) << app.LastSave().Describe();
+    ASSERT_GT(picture.size(), 6u);
+    EXPECT_EQ(picture.substr(picture.size() - 6), "秒.png") << picture;
+    EXPECT_EQ(wic_codec::Decode(ReadFileBytes(out + "\\" + picture).value_or("")).argb, kSquare);
+    ASSERT_GT(day.size(), 6u);
+    EXPECT_EQ(day.substr(day.size() - 6), "日.txt") << day;
+    EXPECT_NE(ReadFileBytes(out + "\\" + day).value_or("").find(picture), std::string::npos)
+        << "the day's file does not name the picture";
 }
+
+// 复制即保存 hears pictures only with 复制图片也保存 on: then each picture is
+// saved once, the same picture copied again is not, and a picture that is
+// not the last saved is; a text copied after them, saved once all before it
+// are, ends each run.
+struct HeardRow {
+    const char* label;
+    const char* key;  // the Set.dat line of 复制图片也保存
+    std::size_t pictures;  // PNG files made
+};
+void PrintTo(const HeardRow& row, std::ostream* os) { *os << row.label; }
+
+class HeardPictures : public testing::TestWithParam<HeardRow> {};
+
+TEST_P(HeardPictures, AreSavedOnceEachOnlyWithTheItemOn)
+{
+    const HeardRow& row = GetParam();
+    const std::string folder = FreshProgramFolder(std::string("pictures_heard_") + row.label);
+    const std::string out = folder + "\\out";
+    MakeFolder(out);
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Set.dat",
+                               "[Set]\r\nHH=" + out + "\r\nSaveEveryCopy=1\r\n" + row.key + "\r\n"));
+    App app(folder);
+    const Bytes square = wic_codec::Encode(2, 2, kSquare);
+    ASSERT_TRUE(PutOnClipboard({{CF_DIB, Square24()}}));
+    if (row.pictures) {
+        ASSERT_TRUE(WaitUntil([&] { return CompleteFileIn(out, ".png", square.size()); }, kLong));
+    }
+    PauseBetweenCopies(150);
+    ASSERT_TRUE(PutOnClipboard({{CF_DIB, Square24()}}));
+    PauseBetweenCopies(150);
+    ASSERT_TRUE(PutOnClipboard({{CF_DIBV5, Translucent32V5()}}));
+    PauseBetweenCopies(150);
+    const Bytes last = "最后 last";
+    ASSERT_TRUE(PutOnClipboard({{CF_TEXT, AnsiData(last)}}));
+    ASSERT_TRUE(WaitUntil([&] { return CompleteFileIn(out, ".txt", last.size()); }, kLong));
+    ASSERT_TRUE(app.WaitForMessageLoop(kLong));
+    std::vector<wic_codec::Picture> pictures;
+    for (const std::string& name : FileNamesIn(out))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".png")
+            pictures.push_back(wic_codec::Decode(ReadFileBytes(out + "\\" + name).value_or("")));
+    ASSERT_EQ(pictures.size(), row.pictures);
+    if (row.pictures) {
+        std::vector<std::vector<std::uint32_t>> pixels;
+        for (const wic_codec::Picture& p : pictures) pixels.push_back(p.argb);
+        EXPECT_NE(std::find(pixels.begin(), pixels.end(), kSquare), pixels.end());
+        EXPECT_NE(std::find(pixels.begin(), pixels.end(), kTranslucent), pixels.end());
+    }
+}
+
+// The popup's fifth item, chosen with the keys, switches the key in Set.dat
+// on and, chosen again, off.
+TEST(HeardPicturesItem, IsKeptInSetDat)
+{
+    const std::string folder = FreshProgramFolder("pictures_item");
+    App app(folder);
+    const std::string setDat = folder + "\\Set.dat";
+    for (const char* expected : {"SaveCopiedPictures=1", "SaveCopiedPictures=0"}) {
+        const POINT at = OnScreen(app.Main(), 4, 70);  // the green background
+        ClickAt(at.x, at.y, true);
+        auto popup = [&] { return !TopWindowsOf(app.Pid(), "#32768").empty(); };
+        ASSERT_TRUE(WaitUntil(popup, kLong)) << "no popup";
+        for (int i = 0; i < 5; ++i) PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return !popup(); }, kLong));
+        ASSERT_TRUE(app.WaitForMessageLoop(kLong));
+        EXPECT_NE(ReadFileBytes(setDat).value_or("").find(expected), std::string::npos) << expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCopy, HeardPictures,
+                         testing::Values(HeardRow{"ItemOn", "SaveCopiedPictures=1", 2},
+                                         HeardRow{"ItemOff", "SaveCopiedPictures=0", 0}),
+                         [](const testing::TestParamInfo<HeardRow>& info) { return std::string(info.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(Clipboard, PictureSave, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<PictureRow>& info) { return std::string(info.param.label); });

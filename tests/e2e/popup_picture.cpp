@@ -48,7 +48,8 @@ void PrintTo(PopupPicture::Item item, std::ostream* os)
 
 const std::vector<Bytes>& MainPopupItems()
 {
-    static const std::vector<Bytes> items{"参数设置", "复制即保存", "追加到同一文件", "保存到当前文件夹", "打开保存文件夹", "开机启动"};
+    static const std::vector<Bytes> items{"参数设置",        "复制即保存",     "追加到同一文件", "保存到当前文件夹",
+                                          "打开保存文件夹", "开机启动",       "复制图片也保存"};
     return items;
 }
 
