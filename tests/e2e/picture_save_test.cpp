@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/popup_picture.h"
 #include "tests/unit/picture_fixtures.h"
 #include "tests/unit/wic_codec.h"
 
@@ -284,8 +285,8 @@ TEST_P(HeardPictures, AreSavedOnceEachOnlyWithTheItemOn)
     }
 }
 
-// The popup's fifth item, chosen with the keys, switches the key in Set.dat
-// on and, chosen again, off.
+// The popup's item 复制图片也保存, chosen with the keys, switches the key in
+// Set.dat on and, chosen again, off.
 TEST(HeardPicturesItem, IsKeptInSetDat)
 {
     const std::string folder = FreshProgramFolder("pictures_item");
@@ -296,7 +297,10 @@ TEST(HeardPicturesItem, IsKeptInSetDat)
         ClickAt(at.x, at.y, true);
         auto popup = [&] { return !TopWindowsOf(app.Pid(), "#32768").empty(); };
         ASSERT_TRUE(WaitUntil(popup, kLong)) << "no popup";
-        for (int i = 0; i < 5; ++i) PressKey(VK_DOWN);
+        const std::vector<Bytes>& items = MainPopupItems();
+        const auto item = std::find(items.begin(), items.end(), Bytes("复制图片也保存"));
+        ASSERT_NE(item, items.end());
+        for (auto i = items.begin(); i <= item; ++i) PressKey(VK_DOWN);
         PressKey(VK_RETURN);
         ASSERT_TRUE(WaitUntil([&] { return !popup(); }, kLong));
         ASSERT_TRUE(app.WaitForMessageLoop(kLong));
