@@ -263,7 +263,15 @@ TEST_P(HeardPictures, AreSavedOnceEachOnlyWithTheItemOn)
     if (row.pictures) {
         ASSERT_TRUE(WaitUntil([&] { return CompleteFileIn(out, ".png", square.size()); }, kLong));
     }
-    PauseBetweenCopies(150);
+    // Copied again in a later second, where a time name would not meet the
+    // first file: only the memory of the last picture keeps it from a file.
+    auto second = [] {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        return now.wSecond;
+    };
+    const WORD saved = second();
+    ASSERT_TRUE(WaitUntil([&] { return second() != saved; }, kLong));
     ASSERT_TRUE(PutOnClipboard({{CF_DIB, Square24()}}));
     PauseBetweenCopies(150);
     ASSERT_TRUE(PutOnClipboard({{CF_DIBV5, Translucent32V5()}}));
