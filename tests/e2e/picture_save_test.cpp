@@ -236,6 +236,42 @@ TEST(PictureCollecting, GoesIntoAFileOfItsOwnUnderTheTimeThatTheDayFileNames)
         << "the day's file does not name the picture";
 }
 
+// Where `dll` is loaded in the program, or "" while it is not.
+std::string LoadedIn(DWORD pid, const char* dll)
+{
+    for (const std::string& path : ModulesOf(pid)) {
+        const std::size_t slash = path.rfind('\\');
+        if (_stricmp(path.c_str() + (slash == std::string::npos ? 0 : slash + 1), dll) == 0) return path;
+    }
+    return "";
+}
+
+// The imaging component costs a start nothing: it comes with the first
+// picture, from the system folder, and a text saves without it. (Wine's own
+// DLLs load ole32 at every start, so only the imaging DLL shows it here.)
+TEST(PictureImaging, IsLoadedOnlyOnceAPictureIsSaved)
+{
+    const std::string folder = FreshProgramFolder("pictures_imaging");
+    const std::string out = folder + "\\out";
+    MakeFolder(out);
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Set.dat", "[Set]\r\nHH=" + out + "\r\n"));
+    App app(folder);
+    app.Watch(out);
+    ASSERT_FALSE(ModulesOf(app.Pid()).empty()) << "the program's modules cannot be read";
+    EXPECT_EQ(LoadedIn(app.Pid(), "windowscodecs.dll"), "");
+    ASSERT_TRUE(PutOnClipboard({{CF_TEXT, AnsiData("文字 text")}}));
+    ASSERT_TRUE(app.SaveByTime("文字 text"));
+    EXPECT_EQ(LoadedIn(app.Pid(), "windowscodecs.dll"), "");
+    ASSERT_TRUE(PutOnClipboard({{CF_DIB, Square24()}}));
+    ASSERT_TRUE(app.SaveByTime(wic_codec::Encode(2, 2, kSquare)));
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    EXPECT_EQ(_stricmp(LoadedIn(app.Pid(), "windowscodecs.dll").c_str(),
+                       (std::string(system) + "\\windowscodecs.dll").c_str()),
+              0)
+        << LoadedIn(app.Pid(), "windowscodecs.dll");
+}
+
 // 复制即保存 hears pictures only with 复制图片也保存 on: then each picture is
 // saved once, the same picture copied again is not, and a picture that is
 // not the last saved is; a text copied after them, saved once all before it
