@@ -339,20 +339,31 @@ void OnSaveCopiedPictures(ProgramWindow& w)
     TellNotKept(w, StoreSaveCopiedPictures(on));
 }
 
+// A popup item that only switches a setting: in force at once, its mark,
+// and kept in Set.dat.
+struct SwitchItem {
+    std::size_t item;
+    bool (*inForce)();
+    void (*set)(bool on);
+    SettingWrite (*store)(bool on, const Text& folder);
+};
+
+void Switch(ProgramWindow& w, const SwitchItem& s)
+{
+    const bool on = !s.inForce();
+    s.set(on);
+    CheckMenuEntry(w, s.item, on);
+    TellNotKept(w, s.store(on, RunDirectory()));
+}
+
 void OnCollectIntoOneFile(ProgramWindow& w)
 {
-    const bool on = !CollectIntoOneFile();
-    SetCollectIntoOneFile(on);
-    CheckMenuEntry(w, kCollectItem, on);
-    TellNotKept(w, StoreCollectIntoOneFile(on));
+    Switch(w, {kCollectItem, CollectIntoOneFile, SetCollectIntoOneFile, StoreCollectIntoOneFile});
 }
 
 void OnSaveToCurrentFolder(ProgramWindow& w)
 {
-    const bool on = !SaveToCurrentFolder();
-    SetSaveToCurrentFolder(on);
-    CheckMenuEntry(w, kCurrentFolderItem, on);
-    TellNotKept(w, StoreSaveToCurrentFolder(on));
+    Switch(w, {kCurrentFolderItem, SaveToCurrentFolder, SetSaveToCurrentFolder, StoreSaveToCurrentFolder});
 }
 
 // The folder of the last save with its file selected; the settings' folder
