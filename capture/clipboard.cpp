@@ -52,9 +52,8 @@ ClipboardText ReadAnsiText(Text& text, std::size_t& length)
     if (!bytes) return ClipboardText::Unknown;
     const SIZE_T size = GlobalSize(data);
     length = size ? strnlen(bytes, size) : std::strlen(bytes);
-    const bool copied = TakeMemoryTurn(length + 1);
-    if (copied) text.assign(bytes, length);
-    EndMemoryTurn();
+    const bool copied = SizeWithinMemory(text, length);
+    if (copied) std::memcpy(text.data(), bytes, length);
     GlobalUnlock(data);
     return copied ? ClipboardText::Read : ClipboardText::TooLarge;
 }
@@ -71,9 +70,8 @@ ClipboardText CopyUnicodeText(std::wstring& copy, std::size_t& bytes, std::size_
     const SIZE_T size = GlobalSize(data);
     const std::size_t length = wcsnlen(units, size ? std::min<SIZE_T>(limit, size / sizeof(WCHAR)) : limit);
     bytes = length * sizeof(WCHAR);
-    const bool copied = TakeMemoryTurn(bytes + sizeof(WCHAR));
-    if (copied) copy.assign(units, length);
-    EndMemoryTurn();
+    const bool copied = SizeWithinMemory(copy, length);
+    if (copied) std::wmemcpy(copy.data(), units, length);
     GlobalUnlock(data);
     return copied ? ClipboardText::Read : ClipboardText::TooLarge;
 }
@@ -94,16 +92,11 @@ bool CopyBitmap(ClipboardPicture& picture)
     head.biCompression = BI_RGB;
     const std::uint64_t count = static_cast<std::uint64_t>(shape.bmWidth) * static_cast<std::uint64_t>(shape.bmHeight);
     const std::size_t rows = count <= kMaxPixels ? static_cast<std::size_t>(count) * 4 : 0;
-    const bool room = TakeMemoryTurn(sizeof head + rows);
-    if (room) {
-        picture.bytes.assign(reinterpret_cast<const char*>(&head), sizeof head);
-        picture.bytes.resize(sizeof head + rows);
-    }
-    EndMemoryTurn();
-    if (!room) {
+    if (!SizeWithinMemory(picture.bytes, sizeof head + rows)) {
         picture.kind = ClipboardPicture::Kind::TooLarge;
         return true;
     }
+    std::memcpy(picture.bytes.data(), &head, sizeof head);
     picture.kind = ClipboardPicture::Kind::Dib;
     if (!rows) return true;
     const HDC screen = GetDC(nullptr);
@@ -130,9 +123,8 @@ ClipboardText CopyPicture(ClipboardPicture& picture)
             continue;
         }
         const SIZE_T size = GlobalSize(data);
-        const bool copied = TakeMemoryTurn(size + 1);
-        if (copied) picture.bytes.assign(static_cast<const char*>(bytes), size);
-        EndMemoryTurn();
+        const bool copied = SizeWithinMemory(picture.bytes, size);
+        if (copied) std::memcpy(picture.bytes.data(), bytes, size);
         GlobalUnlock(data);
         using Kind = ClipboardPicture::Kind;
         picture.kind = !copied ? Kind::TooLarge : format == formats[0] ? Kind::Png : Kind::Dib;

@@ -56,10 +56,7 @@ Step AppendEncoded(FileEncoding encoding, std::wstring_view wide, Text& bytes)
 
 bool ReadAt(HANDLE file, ULONGLONG offset, std::size_t size, Text& bytes)
 {
-    const bool room = TakeMemoryTurn(size + 1);
-    if (room) bytes.resize(size);
-    EndMemoryTurn();
-    if (!room) {
+    if (!SizeWithinMemory(bytes, size)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }

@@ -110,10 +110,7 @@ PictureFault PixelsOfDib(const unsigned char* block, std::size_t size, Pixels& p
 
     const std::size_t count = static_cast<std::size_t>(width * height);
     Text out;
-    const bool room = TakeMemoryTurn(count * 4);
-    if (room) out.resize(count * 4);
-    EndMemoryTurn();
-    if (!room) return PictureFault::NoMemory;
+    if (!SizeWithinMemory(out, count * 4)) return PictureFault::NoMemory;
     auto* to = reinterpret_cast<unsigned char*>(out.data());
     bool anyAlpha = false;
     for (std::int64_t y = 0; y < height; ++y) {

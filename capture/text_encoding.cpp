@@ -22,10 +22,7 @@ bool AppendInCodePage(UINT codePage, const WCHAR* text, std::size_t length, Text
     const std::size_t offset = bytes.size();
     const int size = WideCharToMultiByte(codePage, flags, text, units, nullptr, 0, nullptr, nullptr);
     if (size <= 0) return false;
-    const bool room = TakeMemoryTurn(offset + static_cast<std::size_t>(size) + 1);
-    if (room) bytes.resize(offset + static_cast<std::size_t>(size));
-    EndMemoryTurn();
-    return room &&
+    return SizeWithinMemory(bytes, offset + static_cast<std::size_t>(size)) &&
            WideCharToMultiByte(codePage, flags, text, units, bytes.data() + offset, size, nullptr, lost) == size;
 }
 
@@ -63,10 +60,7 @@ bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstr
     const int count = static_cast<int>(length);
     const int units = MultiByteToWideChar(codePage, flags, bytes, count, nullptr, 0);
     if (units <= 0) return false;
-    const bool room = TakeMemoryTurn((static_cast<std::size_t>(units) + 1) * sizeof(wchar_t));
-    if (room) wide.resize(static_cast<std::size_t>(units));
-    EndMemoryTurn();
-    if (!room) {
+    if (!SizeWithinMemory(wide, static_cast<std::size_t>(units))) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }

@@ -17,6 +17,18 @@
 bool TakeMemoryTurn(std::size_t bytes);
 void EndMemoryTurn();
 
+// Makes `buffer` (a string of any character type) `count` long in one turn,
+// where the memory left can take that and a terminating zero; false, and
+// `buffer` as it was, where it cannot.
+template <typename Buffer>
+bool SizeWithinMemory(Buffer& buffer, std::size_t count)
+{
+    const bool room = TakeMemoryTurn((count + 1) * sizeof(typename Buffer::value_type));
+    if (room) buffer.resize(count);
+    EndMemoryTurn();
+    return room;
+}
+
 // From now on a probe refuses `bytes` or more, as an address space too full
 // for them would; 0 refuses nothing. For the tests.
 void RefuseAllocationsFrom(std::size_t bytes);

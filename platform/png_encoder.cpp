@@ -41,13 +41,10 @@ HRESULT CopyOut(HMODULE ole, IStream* stream, Text& png)
     if (SUCCEEDED(hr)) hr = globalOf(stream, &memory);
     if (FAILED(hr)) return hr;
     const auto size = static_cast<std::size_t>(end.QuadPart);
-    const bool room = TakeMemoryTurn(size + 1);
-    if (room) png.resize(size);
-    EndMemoryTurn();
-    if (!room) return E_OUTOFMEMORY;
+    if (!SizeWithinMemory(png, size)) return E_OUTOFMEMORY;
     const void* bytes = GlobalLock(memory);
     if (!bytes) return GetLastError() ? HRESULT_FROM_WIN32(GetLastError()) : E_FAIL;
-    png.assign(static_cast<const char*>(bytes), size);
+    std::memcpy(png.data(), bytes, size);
     GlobalUnlock(memory);
     return S_OK;
 }
