@@ -35,8 +35,12 @@ std::wstring ProgramFilePath(bool quoted)
 Text RunDirectory()
 {
     // In the code page, as the ANSI functions that read Set.dat take it.
-    char path[MAX_PATH * 3] = {};
-    WideCharToMultiByte(CP_ACP, 0, ProgramFilePath().c_str(), -1, path, sizeof path, nullptr, nullptr);
+    const std::wstring wide = ProgramFilePath();
+    Text path(static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr)),
+              '\0');
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, path.data(), static_cast<int>(path.size()), nullptr, nullptr);
+    path.resize(length > 0 ? static_cast<std::size_t>(length) - 1 : 0);
     return FolderOfFile(path);
 }
 

@@ -197,12 +197,15 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         }
         return 0;
     case WM_ENDSESSION:
-        // Windows ends the program after this without a WM_CLOSE.
-        if (wParam && w->layout->onClose) w->layout->onClose(*w);
-        return 0;
     case WM_CLOSE:
+        // The close's own work may show a box, whose loop takes another close
+        // request (a second Esc, another program's): that one is dropped, so
+        // the window is not destroyed under the first. Windows ends the
+        // program after WM_ENDSESSION without a WM_CLOSE.
+        if (w->ending || (message == WM_ENDSESSION && !wParam)) return 0;
+        w->ending = true;
         if (w->layout->onClose) w->layout->onClose(*w);
-        CloseProgramWindow(*w);
+        if (message == WM_CLOSE) CloseProgramWindow(*w);
         return 0;
     case WM_DPICHANGED:
         LayOutForDpi(*w, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));

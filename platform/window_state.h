@@ -26,6 +26,7 @@ struct ProgramWindow {
     HWND focusMemory = nullptr;        // the control that had the focus at deactivation
     std::optional<WindowsDisabled> modal;  // the other windows, while this one is modal
     bool closing = false;              // set by RequestWindowDestroy
+    bool ending = false;               // its close is running: a close meanwhile waits for none
 
     // A size or place of the layout (given for 96 DPI) in the window's pixels.
     int Scaled(int value) const { return ScaledForDpi(value, dpi); }

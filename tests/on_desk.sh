@@ -16,6 +16,8 @@ fi
 # inherits it would otherwise keep ctest waiting for its end long after the
 # test (seen: a test that passed in 0.8 s held to its 300 s time-out).
 out=$(mktemp)
+# Stopped at ctest's time-out, the test still shows what it printed.
+trap 'cat "$out"; rm -f "$out"; exit 143' TERM INT
 "${WINELOADER:-wine}" "$@" >"$out" 2>&1
 status=$?
 cat "$out"

@@ -337,6 +337,11 @@ TEST_F(CopyListener, ACopyThatFailsAsTheProgramEndsIsToldInABox)
     }
     const HWND box = WaitForTopWindow(app_->Pid(), "#32770", "未能保存", kSlow);
     ASSERT_TRUE(box) << "the failure at the end was not told";
+    // A second close request while the box shows (a second Esc, another
+    // program's) must not destroy the window under the first.
+    PostMessageA(app_->Main(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitForInputHandled(app_->Pid(), kSlow)) << "the program no longer answers";
+    EXPECT_TRUE(IsWindow(box)) << "the box went with the second close";
     EXPECT_TRUE(app_->Running()) << "the program ended before the box was closed";
     PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     EXPECT_EQ(app_->WaitForExit(kSlow), std::optional<DWORD>(0));
