@@ -37,6 +37,18 @@ LSTATUS Delete(const Registry& r, const wchar_t* key, const wchar_t* name)
     return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
 }
 
+// The path of a quoted command in its long form, so that a value naming the
+// program by the short names of its folders is the same program.
+std::wstring LongPathOf(const std::wstring& command)
+{
+    const std::wstring path = command.size() > 1 && command.front() == L'"' && command.back() == L'"'
+                                  ? command.substr(1, command.size() - 2)
+                                  : command;
+    wchar_t full[MAX_PATH + 1] = {};
+    const DWORD length = GetLongPathNameW(path.c_str(), full, MAX_PATH + 1);
+    return length && length <= MAX_PATH ? std::wstring(full, length) : path;
+}
+
 }  // namespace
 
 bool StartsAtSignIn(const wchar_t* name, const std::wstring& command)
@@ -48,7 +60,9 @@ bool StartsAtSignIn(const wchar_t* name, const std::wstring& command)
     return r.Complete() &&
            r.get(HKEY_CURRENT_USER, kRunKey, name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, value,
                  &size) == ERROR_SUCCESS &&
-           lstrcmpiW(value, command.c_str()) == 0 && !SwitchedOff(r, name);
+           (lstrcmpiW(value, command.c_str()) == 0 ||
+            lstrcmpiW(LongPathOf(value).c_str(), LongPathOf(command).c_str()) == 0) &&
+           !SwitchedOff(r, name);
 }
 
 LSTATUS StartAtSignIn(const wchar_t* name, const std::wstring& command)

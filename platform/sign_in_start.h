@@ -6,8 +6,9 @@
 
 #include <string>
 
-// Whether the value `name` exists, holds exactly `command` (letter case
-// aside, as Windows compares paths) and is not switched off in Windows' list.
+// Whether the value `name` exists, holds exactly `command` (letter case and
+// short names of its path aside, as Windows compares paths) and is not
+// switched off in Windows' list.
 bool StartsAtSignIn(const wchar_t* name, const std::wstring& command);
 
 // Writes the value and switches it on in Windows' list where that had it

@@ -99,4 +99,29 @@ TEST_F(SignInValue, HoldsTheCommandInEveryCharacterOfItsFolder)
     EXPECT_EQ(StopStartingAtSignIn(kName), ERROR_SUCCESS) << "nothing to remove is no failure";
 }
 
+TEST_F(SignInValue, WrittenWithTheShortNamesOfItsPathIsTheSameProgram)
+{
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    ASSERT_GT(GetLongPathNameW(temp, temp, MAX_PATH), 0u);
+    const std::wstring folder = std::wstring(temp) + L"Clip To Text long folder name";
+    const std::wstring file = folder + L"\\ClipToText program.exe";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    wchar_t shortPath[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameW(file.c_str(), shortPath, MAX_PATH), 0u);
+    ASSERT_NE(std::wstring(shortPath), file) << "no short names here: nothing to compare";
+
+    // As a value written with the short form, by hand or by an older build.
+    const std::wstring shortCommand = L"\"" + std::wstring(shortPath) + L"\"";
+    ASSERT_EQ(StartAtSignIn(kName, shortCommand), ERROR_SUCCESS);
+    EXPECT_TRUE(StartsAtSignIn(kName, L"\"" + file + L"\""));
+    EXPECT_FALSE(StartsAtSignIn(kName, L"\"" + folder + L"\\ClipToText.exe\""));
+
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace
