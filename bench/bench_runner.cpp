@@ -2,12 +2,14 @@
 // prints one table. Run by scripts/bench.sh under Wine:
 //   bench_runner.exe [--cpu "<model>"] [--load "<load average>"] [--exe32 <i686 ClipToText.exe>]
 //                    [--program <ClipToText.exe to measure instead of the one beside it>]
+//                    [--only start-up|save|picture|append|size]
 // It drives the programs from outside, like the end-to-end tests, and never
 // fails on a figure: a benchmark reports, it does not judge.
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -181,12 +183,13 @@ struct SaveFigures {
 
 // The button click is posted, so the clock runs from the moment the message
 // is queued (the program is idle) until the file is complete on disk.
-std::optional<double> TimeOurSave(HWND button, const std::string& desktop, std::size_t size)
+std::optional<double> TimeOurSave(HWND button, const std::string& desktop, std::size_t size,
+                                  const char* ending = ".txt")
 {
     EmptyFolder(desktop);
     const double start = NowMs();
     PostMessageA(button, BM_CLICK, 0, 0);
-    const bool complete = WaitUntil([&] { return CompleteFileIn(desktop, ".txt", size); }, kSaveTimeoutMs, kPollMs);
+    const bool complete = WaitUntil([&] { return CompleteFileIn(desktop, ending, size); }, kSaveTimeoutMs, kPollMs);
     const double elapsed = NowMs() - start;
     // Back in its message loop before the next click.
     DWORD_PTR ignored = 0;
@@ -222,11 +225,11 @@ private:
 // that releases it (the counterpart of the posted click) until the file is
 // complete. Its memory is read while it still holds the text.
 std::optional<double> TimeBaselineSave(const std::string& exe, const std::string& desktop, std::size_t size,
-                                       BaselineEvents& events, SaveFigures& figures)
+                                       BaselineEvents& events, SaveFigures& figures, const char* ending = ".txt")
 {
     events.Reset();
     EmptyFolder(desktop);
-    const Process process(exe, "\"" + desktop + "baseline.txt\" --wait");
+    const Process process(exe, "\"" + desktop + "baseline" + ending + "\" --wait");
     std::optional<double> result;
     if (events.WaitReady()) {
         Sleep(20);  // into its wait for the event
@@ -234,7 +237,7 @@ std::optional<double> TimeBaselineSave(const std::string& exe, const std::string
         const double start = NowMs();
         events.Go();
         const bool complete =
-            WaitUntil([&] { return CompleteFileIn(desktop, ".txt", size); }, kSaveTimeoutMs, kPollMs);
+            WaitUntil([&] { return CompleteFileIn(desktop, ending, size); }, kSaveTimeoutMs, kPollMs);
         const double elapsed = NowMs() - start;
         if (complete) {
             result = elapsed;
@@ -304,6 +307,150 @@ Pair MeasureCopiedSave(const std::string& folder, const SaveCase& c, BaselineEve
     }
     EmptyFolder(desktop);
     return pair;
+}
+
+// --- saving a picture ----------------------------------------------------------------
+
+constexpr LONG kShotWidth = 3840, kShotHeight = 2160;
+constexpr int kPictureRuns = 5;
+
+// A 3840 x 2160 screenshot as a screenshot tool puts it on the clipboard: a
+// CF_DIB of 32-bit BI_RGB rows from the bottom up, the fourth byte 0. What a
+// screen shows, made the same each time: a gradient desktop, windows with
+// title bars and flat white pages of text-like glyphs, a taskbar.
+std::string MakeScreenshotDib()
+{
+    BITMAPINFOHEADER head{};
+    head.biSize = sizeof head;
+    head.biWidth = kShotWidth;
+    head.biHeight = kShotHeight;
+    head.biPlanes = 1;
+    head.biBitCount = 32;
+    head.biCompression = BI_RGB;
+    std::string dib(sizeof head + std::size_t{4} * kShotWidth * kShotHeight, '\0');
+    std::memcpy(dib.data(), &head, sizeof head);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(dib.data() + sizeof head);
+    auto put = [&](LONG x, LONG y, std::uint32_t rgb) { pixels[(kShotHeight - 1 - y) * kShotWidth + x] = rgb; };
+    auto rgb = [](unsigned r, unsigned g, unsigned b) { return std::uint32_t{r} << 16 | g << 8 | b; };
+    for (LONG y = 0; y < kShotHeight; ++y)
+        for (LONG x = 0; x < kShotWidth; ++x)
+            put(x, y, rgb(20 + 40 * y / kShotHeight, 60 + 60 * y / kShotHeight + 20 * x / kShotWidth, 140 + 80 * x / kShotWidth));
+    struct Box {
+        LONG left, top, right, bottom;
+    };
+    const Box windows[] = {{120, 100, 2000, 1500}, {1700, 300, 3600, 1900}, {400, 1200, 1500, 2000}};
+    for (const Box& w : windows) {
+        for (LONG y = w.top; y < w.bottom; ++y)
+            for (LONG x = w.left; x < w.right; ++x) {
+                const bool border = x == w.left || x == w.right - 1 || y == w.top || y == w.bottom - 1;
+                const bool title = y < w.top + 40;
+                put(x, y, border ? rgb(80, 80, 80) : title ? rgb(30, 90 + 100 * (x - w.left) / (w.right - w.left), 200)
+                                                            : rgb(255, 255, 255));
+            }
+        // Lines of 9 x 18 glyph cells, a space every few, dark strokes on white.
+        std::uint32_t seed = static_cast<std::uint32_t>(w.left * 31 + w.top);
+        for (LONG line = w.top + 60; line + 18 < w.bottom - 20; line += 26)
+            for (LONG cell = w.left + 20; cell + 9 < w.right - 20; cell += 9) {
+                seed = seed * 1103515245u + 12345u;
+                const unsigned glyph = seed >> 16;
+                if (glyph % 7 == 0) continue;
+                for (LONG gy = 3; gy < 16; ++gy)
+                    for (LONG gx = 1; gx < 8; ++gx)
+                        if ((glyph * 2654435761u >> ((gx * 3 + gy * 5) % 29)) & (gy % 4 == 0 ? 3 : 1) &&
+                            ((gx + glyph) % 3 != 0 || gy % 5 == 1))
+                            put(cell + gx, line + gy, rgb(20, 20, 30 + glyph % 40));
+            }
+    }
+    for (LONG y = kShotHeight - 60; y < kShotHeight; ++y)
+        for (LONG x = 0; x < kShotWidth; ++x)
+            put(x, y, (x % 80 > 16 && x % 80 < 64 && x < 1600 && y > kShotHeight - 52 && y < kShotHeight - 8)
+                          ? rgb(60 + x / 40 % 160, 120, 200 - x / 40 % 120)
+                          : rgb(32, 32, 40));
+    return dib;
+}
+
+// The size of the file with this ending once its writer has let it go.
+std::optional<ULONGLONG> SizeOnceClosed(const std::string& folder, const char* ending)
+{
+    std::optional<ULONGLONG> size;
+    WaitUntil([&] {
+        for (const std::string& name : FileNamesIn(folder)) {
+            if (name.size() < std::strlen(ending) || name.substr(name.size() - std::strlen(ending)) != ending) continue;
+            const HANDLE file = CreateFileA((folder + name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file == INVALID_HANDLE_VALUE) continue;
+            LARGE_INTEGER bytes{};
+            if (GetFileSizeEx(file, &bytes) && bytes.QuadPart > 0) size = static_cast<ULONGLONG>(bytes.QuadPart);
+            CloseHandle(file);
+        }
+        return size.has_value();
+    }, kSaveTimeoutMs, kPollMs);
+    return size;
+}
+
+struct PictureFigures {
+    Pair ms;
+    std::optional<double> oursGrowthMB, baselineGrowthMB;
+    double dibMB = 0, pngMB = 0;
+};
+
+// A click on the paste button with the screenshot alone on the clipboard,
+// against baseline_picture, each run timed until the .png is complete. A
+// copy of the program of its own: its peak working set is that of picture
+// saves alone, from the working set it had once a small picture had loaded
+// the imaging component.
+PictureFigures MeasurePictureSave(const std::string& folder, BaselineEvents& events)
+{
+    const std::string own = FreshProgramFolder("bench_picture");
+    CopyIntoFolder(folder + "\\ClipToText.exe", own);
+    const std::string desktop = DesktopFolder();
+    const std::string baseline = folder + "\\baseline_picture.exe";
+    App app(own);
+    EmptyFolder(desktop);
+    std::string small(sizeof(BITMAPINFOHEADER) + 16, '\x40');
+    const BITMAPINFOHEADER smallHead{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(small.data(), &smallHead, sizeof smallHead);
+    if (!PutOnClipboard({{CF_DIB, small}})) throw std::runtime_error("cannot fill the clipboard");
+    PostMessageA(app.PasteButton(), BM_CLICK, 0, 0);
+    if (!SizeOnceClosed(desktop, ".png")) throw std::runtime_error("no small picture saved");
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(app.PasteButton(), WM_NULL, 0, 0, SMTO_NORMAL, kSaveTimeoutMs, &ignored);
+
+    const std::string dib = MakeScreenshotDib();
+    if (!PutOnClipboard({{CF_DIB, dib}})) throw std::runtime_error("cannot put the screenshot on the clipboard");
+    PictureFigures figures;
+    figures.dibMB = dib.size() / kMB;
+    const Memory before = MemoryOf(app.Process());
+    // Unmeasured first rounds, which also tell each side's file size.
+    EmptyFolder(desktop);
+    PostMessageA(app.PasteButton(), BM_CLICK, 0, 0);
+    const std::optional<ULONGLONG> ours = SizeOnceClosed(desktop, ".png");
+    SendMessageTimeoutA(app.PasteButton(), WM_NULL, 0, 0, SMTO_NORMAL, kSaveTimeoutMs, &ignored);
+    SaveFigures base;
+    events.Reset();
+    EmptyFolder(desktop);
+    std::optional<ULONGLONG> theirs;
+    {
+        const Process process(baseline, "\"" + desktop + "baseline.png\" --wait");
+        if (events.WaitReady()) {
+            events.Go();
+            theirs = SizeOnceClosed(desktop, ".png");
+            events.Quit();
+        }
+    }
+    if (!ours || !theirs) throw std::runtime_error("a picture save made no file");
+    figures.pngMB = *ours / kMB;
+    for (int run = 0; run < kPictureRuns; ++run) {
+        const std::optional<double> o = TimeOurSave(app.PasteButton(), desktop, *ours, ".png");
+        figures.ms.Add(o, TimeBaselineSave(baseline, desktop, *theirs, events, base, ".png"));
+    }
+    EmptyFolder(desktop);
+    figures.oursGrowthMB = MemoryOf(app.Process()).peakMB - before.workingSetMB;
+    std::vector<double> growth;
+    for (std::size_t i = 0; i < base.baselineAfter.size(); ++i)
+        growth.push_back(base.baselineAfter[i].peakMB - base.baselineBefore[i].workingSetMB);
+    figures.baselineGrowthMB = Median(growth);
+    return figures;
 }
 
 // --- the clipboard kept from others ---------------------------------------------------
@@ -566,7 +713,8 @@ std::string Argument(int argc, char** argv, const char* name)
 std::string PrepareFolder(const std::string& program)
 {
     const std::string folder = FreshProgramFolder("bench");
-    for (const char* exe : {"baseline_save.exe", "baseline_window.exe", "baseline_required_window.exe"})
+    for (const char* exe :
+         {"baseline_save.exe", "baseline_picture.exe", "baseline_window.exe", "baseline_required_window.exe"})
         CopyIntoFolder(OwnFolder() + "\\" + exe, folder);
     if (!program.empty()) CopyIntoFolder(program, folder, "ClipToText.exe");
     return folder;
@@ -615,6 +763,17 @@ void AddMemoryRows(std::vector<Row>& rows, HANDLE app, const SaveFigures& big, s
     rows.push_back(Row{"  growth in the save (copies)",
                        Format("%.2f", (oursPeak - big.oursBefore.workingSetMB) / copyMB), OrNa(baseGrowth, "%.2f"),
                        "-", "-"});
+}
+
+void AddPictureRows(std::vector<Row>& rows, const PictureFigures& f)
+{
+    rows.push_back(TimedRow("save 3840x2160 picture (ms)", f.ms, Target::AtMost(1.10), "%.1f"));
+    const double bound = f.dibMB + f.pngMB + 1.0;
+    Row growth = RatioRow("peak growth, picture save (MB)", f.oursGrowthMB, f.baselineGrowthMB, {});
+    growth.target = Format("<= %.1f MB", bound) + (f.oursGrowthMB ? Verdict(*f.oursGrowthMB <= bound) : "  n/a");
+    rows.push_back(growth);
+    rows.push_back(Row{"  DIB + PNG + 1 MB (MB)", Format("%.1f", f.dibMB) + " + " + Format("%.1f", f.pngMB) + " + 1.0",
+                       "-", "-", "-"});
 }
 
 void AddSizeRows(std::vector<Row>& rows, std::vector<std::string>& notes, const std::string& exe32,
@@ -684,6 +843,16 @@ void PrintReport(const std::vector<Row>& rows, const std::vector<std::string>& n
         "memory: PeakWorkingSetSize. ClipToText: the one instance that did all saves, read after the 64 MB\n"
         "  ones; baseline: median over its 64 MB runs, each read before it exits. A copy of the text = 64 MB.\n"
         "  growth = peak minus the working set before the first 64 MB save.\n");
+    std::printf("picture: a %ldx%ld screenshot as a screenshot tool puts it (CF_DIB alone, 32-bit BI_RGB rows from\n"
+                "  the bottom up, the fourth byte 0; a desktop gradient, windows with text-like glyphs, a taskbar),\n"
+                "  %d runs each after one unmeasured, taking turns; from the trigger until the .png in the emptied\n"
+                "  desktop folder has its full size and can be opened. ClipToText: a second instance, a posted\n"
+                "  BM_CLICK. baseline: baseline_picture.exe --wait, the imaging component loaded before the event;\n"
+                "  it copies CF_DIB, closes the clipboard and has the encoder write the copy's rows (32bppBGR)\n"
+                "  straight into the file. peak growth: PeakWorkingSetSize minus the working set before the first\n"
+                "  large save (ClipToText: after a 2x2 picture's save loaded the imaging component; baseline: median\n"
+                "  over its runs, each from just before the event). DIB = the clipboard block, PNG = ClipToText's file.\n",
+                kShotWidth, kShotHeight, kPictureRuns);
     std::printf("append: in the runner, %d times each, taking turns: CollectIntoFile adding a 1 KB entry (its time\n"
                 "  line, a new text each run) to a 64 MB code-page file, against a bare append of the same bytes to\n"
                 "  the same file (open without sharing, seek to the end, one WriteFile, FlushFileBuffers, close).\n",
@@ -703,37 +872,56 @@ int main(int argc, char** argv)
         if (!program.empty()) notes.push_back("measured program: " + program);
         const std::string folder = PrepareFolder(program);
         EmptyFolder(DesktopFolder());
-
-        Progress("start-up");
-        const StartUpFigures startUp = MeasureStartUp(folder, PrepareConfiguredFolder(folder));
-        rows.push_back(TimedRow("start-up (ms), no Set.dat, bare", startUp.bare, Target::AtMost(1.15), "%.1f"));
-        rows.push_back(TimedRow("start-up (ms), no Set.dat, required", startUp.required, Target::AtMost(1.05), "%.1f"));
-        rows.push_back(TimedRow("start-up (ms), Set.dat, required", startUp.configured, Target::Below(1.0), "%.1f"));
-
+        // One part of the benchmark alone: start-up, save, picture, append or size.
+        const std::string only = Argument(argc, argv, "--only");
+        const auto wanted = [&](const char* part) { return only.empty() || only == part; };
         BaselineEvents events;
-        App app(folder);
-        SaveFigures figures;
-        for (const SaveCase& c : kSaveCases) {
-            Progress((std::string("save ") + c.label).c_str());
-            figures = MeasureSave(app, folder, c, events);
-            rows.push_back(TimedRow(std::string("save ") + c.label + " (ms)", figures.ms, Target::AtMost(c.limit),
-                                    c.size < (1 << 20) ? "%.2f" : "%.1f"));
+
+        if (wanted("start-up")) {
+            Progress("start-up");
+            const StartUpFigures startUp = MeasureStartUp(folder, PrepareConfiguredFolder(folder));
+            rows.push_back(TimedRow("start-up (ms), no Set.dat, bare", startUp.bare, Target::AtMost(1.15), "%.1f"));
+            rows.push_back(
+                TimedRow("start-up (ms), no Set.dat, required", startUp.required, Target::AtMost(1.05), "%.1f"));
+            rows.push_back(
+                TimedRow("start-up (ms), Set.dat, required", startUp.configured, Target::Below(1.0), "%.1f"));
         }
-        // The figures left are those of the largest save, the last case.
-        AddMemoryRows(rows, app.Process(), figures, std::end(kSaveCases)[-1].size);
-        Progress("clipboard held, 64 MB Unicode");
-        rows.push_back(TimedRow("clipboard held, 64 MB Unicode save (ms)",
-                                MeasureHeldClipboard(app, std::end(kSaveCases)[-1]), Target::AtMost(0), "%.1f"));
-        Progress("save 64 MB by copy");
-        rows.push_back(TimedRow("save 64 MB by copy (ms)", MeasureCopiedSave(folder, std::end(kSaveCases)[-1], events),
-                                Target::AtMost(std::end(kSaveCases)[-1].limit), "%.1f"));
 
-        Progress("append 1 KB to 64 MB");
-        rows.push_back(TimedRow("append 1 KB entry to a 64 MB file (ms)", MeasureAppend(folder), Target::AtMost(1.5),
-                                "%.2f"));
+        if (wanted("save")) {
+            App app(folder);
+            SaveFigures figures;
+            for (const SaveCase& c : kSaveCases) {
+                Progress((std::string("save ") + c.label).c_str());
+                figures = MeasureSave(app, folder, c, events);
+                rows.push_back(TimedRow(std::string("save ") + c.label + " (ms)", figures.ms, Target::AtMost(c.limit),
+                                        c.size < (1 << 20) ? "%.2f" : "%.1f"));
+            }
+            // The figures left are those of the largest save, the last case.
+            AddMemoryRows(rows, app.Process(), figures, std::end(kSaveCases)[-1].size);
+            Progress("clipboard held, 64 MB Unicode");
+            rows.push_back(TimedRow("clipboard held, 64 MB Unicode save (ms)",
+                                    MeasureHeldClipboard(app, std::end(kSaveCases)[-1]), Target::AtMost(0), "%.1f"));
+            Progress("save 64 MB by copy");
+            rows.push_back(TimedRow("save 64 MB by copy (ms)",
+                                    MeasureCopiedSave(folder, std::end(kSaveCases)[-1], events),
+                                    Target::AtMost(std::end(kSaveCases)[-1].limit), "%.1f"));
+        }
 
-        Progress("size");
-        AddSizeRows(rows, notes, exe32, folder);
+        if (wanted("picture")) {
+            Progress("save 3840x2160 picture");
+            AddPictureRows(rows, MeasurePictureSave(folder, events));
+        }
+
+        if (wanted("append")) {
+            Progress("append 1 KB to 64 MB");
+            rows.push_back(TimedRow("append 1 KB entry to a 64 MB file (ms)", MeasureAppend(folder),
+                                    Target::AtMost(1.5), "%.2f"));
+        }
+
+        if (wanted("size")) {
+            Progress("size");
+            AddSizeRows(rows, notes, exe32, folder);
+        }
     } catch (const std::exception& e) {
         notes.push_back(std::string("stopped early: ") + e.what());
     }
