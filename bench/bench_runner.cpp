@@ -774,6 +774,17 @@ void AddPictureRows(std::vector<Row>& rows, const PictureFigures& f)
     rows.push_back(growth);
     rows.push_back(Row{"  DIB + PNG + 1 MB (MB)", Format("%.1f", f.dibMB) + " + " + Format("%.1f", f.pngMB) + " + 1.0",
                        "-", "-", "-"});
+    // The baseline holds the block it copied out and what the clipboard keeps
+    // of it; beyond that, the program may hold its file and 1 MB.
+    Row beyond{"  beyond the baseline (MB)", "n/a", "-", "-", Format("<= %.1f MB", f.pngMB + 1.0)};
+    if (f.oursGrowthMB && f.baselineGrowthMB) {
+        const double extra = *f.oursGrowthMB - *f.baselineGrowthMB;
+        beyond.ours = Format("%+.1f", extra);
+        beyond.target += Verdict(extra <= f.pngMB + 1.0);
+    } else {
+        beyond.target += "  n/a";
+    }
+    rows.push_back(beyond);
 }
 
 void AddSizeRows(std::vector<Row>& rows, std::vector<std::string>& notes, const std::string& exe32,
@@ -851,7 +862,10 @@ void PrintReport(const std::vector<Row>& rows, const std::vector<std::string>& n
                 "  it copies CF_DIB, closes the clipboard and has the encoder write the copy's rows (32bppBGR)\n"
                 "  straight into the file. peak growth: PeakWorkingSetSize minus the working set before the first\n"
                 "  large save (ClipToText: after a 2x2 picture's save loaded the imaging component; baseline: median\n"
-                "  over its runs, each from just before the event). DIB = the clipboard block, PNG = ClipToText's file.\n",
+                "  over its runs, each from just before the event). DIB = the clipboard block, PNG = ClipToText's file.\n"
+                "  Wine's GetClipboardData keeps a copy of the block in the reading process until its next\n"
+                "  OpenClipboard, so a reader's peak holds the block twice: beyond the baseline = what ClipToText\n"
+                "  holds more than the bare program, which writes its file straight from the encoder.\n",
                 kShotWidth, kShotHeight, kPictureRuns);
     std::printf("append: in the runner, %d times each, taking turns: CollectIntoFile adding a 1 KB entry (its time\n"
                 "  line, a new text each run) to a 64 MB code-page file, against a bare append of the same bytes to\n"

@@ -107,9 +107,15 @@ bool CopyBitmap(ClipboardPicture& picture)
 }
 
 // The clipboard's picture copied out; Unknown where its data cannot be locked.
-ClipboardText CopyPicture(ClipboardPicture& picture)
+// Of the two bitmaps, the one the copying program put there comes first in
+// the clipboard's order: the other, made by Windows from it on demand, holds
+// the same pixels and would cost a conversion and a second copy of the block.
+ClipboardText CopyPicture(ClipboardPicture& picture, const std::vector<UINT>& order)
 {
-    const UINT formats[] = {RegisterClipboardFormatA("PNG"), CF_DIBV5, CF_DIB};
+    const bool dibFirst =
+        std::find(order.begin(), order.end(), CF_DIB) < std::find(order.begin(), order.end(), CF_DIBV5);
+    const UINT formats[] = {RegisterClipboardFormatA("PNG"), dibFirst ? UINT{CF_DIB} : UINT{CF_DIBV5},
+                            dibFirst ? UINT{CF_DIBV5} : UINT{CF_DIB}};
     for (const UINT format : formats) {
         const HANDLE data = format && IsClipboardFormatAvailable(format) ? GetClipboardData(format) : nullptr;
         if (!data) continue;
@@ -152,9 +158,10 @@ ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* siz
     std::wstring unicode;
     bool fromUnicode = false;
     if (marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats)) {
-        fromUnicode = UnicodeTextIsOriginal(FormatsInOrder());
+        const std::vector<UINT> order = FormatsInOrder();
+        fromUnicode = UnicodeTextIsOriginal(order);
         result = fromUnicode ? CopyUnicodeText(unicode, bytes) : ReadAnsiText(text, bytes);
-        if (result == ClipboardText::Absent && picture) result = CopyPicture(*picture);
+        if (result == ClipboardText::Absent && picture) result = CopyPicture(*picture, order);
     }
     CloseClipboard();
     // The converter fails only for want of memory.

@@ -77,15 +77,20 @@ SaveFailure FailureOfPicture(PictureFault fault)
     return SaveFailure::Other;
 }
 
+// Row `y` of the bitmap that `rows` reads, for the encoder.
+void RowOfDib(const void* rows, unsigned y, unsigned char* out) { static_cast<const DibRows*>(rows)->Row(y, out); }
+
 // Saves the clipboard's picture as `stem`.png: "PNG" data as it came, once it
-// is seen to be one; a bitmap encoded into PNG by Windows. The clipboard is
-// closed by now, so no program waits while the encoder works. A typed name
-// replaces a file of that name; any other goes to a new numbered copy.
+// is seen to be one; a bitmap encoded into PNG by Windows, its rows read out
+// of the copied block one at a time, and the file written from the memory
+// the encoder wrote it to. The clipboard is closed by now, so no program
+// waits while the encoder works. A typed name replaces a file of that name;
+// any other goes to a new numbered copy.
 SaveOutcome SavePicture(const Text& stem, ClipboardPicture& picture, Taken taken)
 {
     const Text path = NumberedCopyPath(stem, 1, ".png");
-    Text encoded;
-    const Text* png = &picture.bytes;
+    EncodedPng encoded;
+    Bytes png = BytesOf(picture.bytes);
     const auto* bytes = reinterpret_cast<const unsigned char*>(picture.bytes.data());
     PictureFault fault = PictureFault::None;
     if (picture.kind == ClipboardPicture::Kind::TooLarge) {
@@ -93,22 +98,20 @@ SaveOutcome SavePicture(const Text& stem, ClipboardPicture& picture, Taken taken
     } else if (picture.kind == ClipboardPicture::Kind::Png) {
         if (!LooksLikePng(bytes, picture.bytes.size())) fault = PictureFault::NotPng;
     } else {
-        Pixels pixels;
-        fault = PixelsOfDib(bytes, picture.bytes.size(), pixels);
+        DibRows rows;
+        fault = rows.Read(bytes, picture.bytes.size());
         if (fault == PictureFault::None) {
-            Text().swap(picture.bytes);  // the pixels hold it now
-            const HRESULT hr =
-                EncodePng(pixels.width, pixels.height, reinterpret_cast<const unsigned char*>(pixels.bgra.data()),
-                          encoded);
+            const HRESULT hr = EncodePng(rows.Width(), rows.Height(), rows.HasAlpha(), RowOfDib, &rows, encoded);
             if (hr == E_OUTOFMEMORY) return Failed(path, SaveFailure::PictureTooLarge);
             if (FAILED(hr)) return Failed(path, SaveFailure::PictureNotEncoded, static_cast<DWORD>(hr));
-            png = &encoded;
+            Text().swap(picture.bytes);  // the file holds it now
+            png = encoded.File();
         }
     }
     if (fault != PictureFault::None) return Failed(path, FailureOfPicture(fault));
     if (taken == Taken::Replace)
-        return WriteBytesToFile(path, BytesOf(*png)) ? SaveOutcome{SaveResult::Written, path} : WriteFailed(path);
-    return OutcomeOfCopy(stem, SaveAsNewCopy(stem, BytesOf(*png), kMaxCopies, ".png"), ".png");
+        return WriteBytesToFile(path, png) ? SaveOutcome{SaveResult::Written, path} : WriteFailed(path);
+    return OutcomeOfCopy(stem, SaveAsNewCopy(stem, png, kMaxCopies, ".png"), ".png");
 }
 
 // No text to save: a new name gets an empty file, as the click asks for one,

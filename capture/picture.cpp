@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/memory.h"
-
 namespace {
 
 std::uint32_t Read32(const unsigned char* at)
@@ -28,29 +26,6 @@ std::uint32_t ReadBigEndian32(const unsigned char* at)
     return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
 }
 
-// One channel of a pixel under its mask, scaled to 8 bits.
-struct Channel {
-    std::uint32_t mask = 0;
-    unsigned shift = 0;
-    std::uint32_t max = 0;  // the largest value the mask holds, shifted down
-
-    explicit Channel(std::uint32_t m = 0) : mask(m)
-    {
-        if (!m) return;
-        while (!(m & 1)) {
-            m >>= 1;
-            ++shift;
-        }
-        max = m;
-    }
-    unsigned char Of(std::uint32_t pixel) const
-    {
-        if (!max) return 0;
-        const std::uint64_t value = (pixel & mask) >> shift;
-        return static_cast<unsigned char>((value * 255 + max / 2) / max);
-    }
-};
-
 // The header sizes copying programs use: BITMAPINFOHEADER, the two with
 // masks inside that followed it, BITMAPV4HEADER and BITMAPV5HEADER.
 bool KnownHeaderSize(std::uint32_t size)
@@ -60,8 +35,27 @@ bool KnownHeaderSize(std::uint32_t size)
 
 }  // namespace
 
-PictureFault PixelsOfDib(const unsigned char* block, std::size_t size, Pixels& pixels)
+Channel::Channel(std::uint32_t m) : mask(m)
 {
+    if (!m) return;
+    while (!(m & 1)) {
+        m >>= 1;
+        ++shift;
+    }
+    max = m;
+}
+
+unsigned char Channel::Of(std::uint32_t pixel) const
+{
+    const std::uint32_t value = (pixel & mask) >> shift;
+    // An 8-bit channel, the common case, is taken as it is: no division.
+    if (max == 255 || !max) return static_cast<unsigned char>(value);
+    return static_cast<unsigned char>((std::uint64_t{value} * 255 + max / 2) / max);
+}
+
+PictureFault DibRows::Read(const unsigned char* block, std::size_t size)
+{
+    *this = DibRows{};
     if (size < 40) return PictureFault::HeaderCut;
     const std::uint32_t headerSize = Read32(block);
     if (!KnownHeaderSize(headerSize)) return PictureFault::UnknownFormat;
@@ -108,46 +102,68 @@ PictureFault PixelsOfDib(const unsigned char* block, std::size_t size, Pixels& p
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
     if (stride * static_cast<std::uint64_t>(height) > size - offset) return PictureFault::PixelsCut;
 
-    const std::size_t count = static_cast<std::size_t>(width * height);
-    Text out;
-    if (!SizeWithinMemory(out, count * 4)) return PictureFault::NoMemory;
-    auto* to = reinterpret_cast<unsigned char*>(out.data());
-    bool anyAlpha = false;
-    for (std::int64_t y = 0; y < height; ++y) {
-        const std::int64_t row = signedHeight < 0 ? y : height - 1 - y;
-        const unsigned char* from = block + offset + static_cast<std::uint64_t>(row) * stride;
-        for (std::int64_t x = 0; x < width; ++x, to += 4) {
-            if (bits <= 8) {
-                const unsigned perByte = 8 / bits;
-                const unsigned shift = 8 - bits * (1 + static_cast<unsigned>(x % perByte));
-                const unsigned index = (from[x / perByte] >> shift) & ((1u << bits) - 1);
-                // An index past the palette shows black rather than bytes beyond it.
-                if (index < colors) std::memcpy(to, palette + index * 4, 3);
-                to[3] = 0xFF;
-                continue;
-            }
-            std::uint32_t pixel;
-            if (bits == 16)
-                pixel = Read16(from + x * 2);
-            else if (bits == 24)
-                pixel = from[x * 3] | std::uint32_t{from[x * 3 + 1]} << 8 | std::uint32_t{from[x * 3 + 2]} << 16;
-            else
-                pixel = Read32(from + x * 4);
-            to[0] = blue.Of(pixel);
-            to[1] = green.Of(pixel);
-            to[2] = red.Of(pixel);
-            to[3] = alpha.Of(pixel);
-            anyAlpha = anyAlpha || to[3];
-        }
-    }
+    rows_ = block + offset;
+    palette_ = palette;
+    colors_ = colors;
+    stride_ = stride;
+    width_ = static_cast<unsigned>(width);
+    height_ = static_cast<unsigned>(height);
+    bits_ = bits;
+    topDown_ = signedHeight < 0;
+    red_ = red, green_ = green, blue_ = blue, alpha_ = alpha;
+    // Bytes already in the order the encoder takes, as screenshots are.
+    plain_ = (bits == 24 || bits == 32) && red.mask == 0xFF0000 && green.mask == 0xFF00 && blue.mask == 0xFF &&
+             (!alpha.mask || alpha.mask == 0xFF000000u);
     // Alpha that is zero throughout is no alpha at all: most programs leave
-    // that byte empty.
-    if (bits > 8 && !anyAlpha)
-        for (std::size_t i = 3; i < out.size(); i += 4) out[i] = static_cast<char>(0xFF);
-    pixels.width = static_cast<unsigned>(width);
-    pixels.height = static_cast<unsigned>(height);
-    pixels.bgra.swap(out);
+    // that byte empty. The bits of a row's pixels together tell.
+    for (unsigned y = 0; alpha.mask && !hasAlpha_ && y < height_; ++y) {
+        const unsigned char* row = rows_ + y * stride_;
+        std::uint32_t all = 0;
+        if (bits_ == 32)
+            for (unsigned x = 0; x < width_; ++x) all |= Read32(row + x * 4);
+        else
+            for (unsigned x = 0; x < width_; ++x) all |= PixelAt(row, x);
+        hasAlpha_ = (all & alpha.mask) != 0;
+    }
     return PictureFault::None;
+}
+
+std::uint32_t DibRows::PixelAt(const unsigned char* row, unsigned x) const
+{
+    if (bits_ == 16) return Read16(row + x * 2);
+    if (bits_ == 24) return row[x * 3] | std::uint32_t{row[x * 3 + 1]} << 8 | std::uint32_t{row[x * 3 + 2]} << 16;
+    return Read32(row + x * 4);
+}
+
+void DibRows::Row(unsigned y, unsigned char* to) const
+{
+    const unsigned char* from = rows_ + (topDown_ ? y : height_ - 1 - y) * stride_;
+    if (plain_ && (bits_ == 24 || hasAlpha_)) {
+        std::memcpy(to, from, std::size_t{width_} * (bits_ / 8));
+        return;
+    }
+    if (plain_) {
+        for (unsigned x = 0; x < width_; ++x, to += 3, from += 4) std::memcpy(to, from, 3);
+        return;
+    }
+    for (unsigned x = 0; x < width_; ++x, to += 3) {
+        if (bits_ <= 8) {
+            const unsigned perByte = 8 / bits_;
+            const unsigned shift = 8 - bits_ * (1 + x % perByte);
+            const unsigned index = (from[x / perByte] >> shift) & ((1u << bits_) - 1);
+            // An index past the palette shows black rather than bytes beyond it.
+            if (index < colors_)
+                std::memcpy(to, palette_ + index * 4, 3);
+            else
+                std::memset(to, 0, 3);
+            continue;
+        }
+        const std::uint32_t pixel = PixelAt(from, x);
+        to[0] = blue_.Of(pixel);
+        to[1] = green_.Of(pixel);
+        to[2] = red_.Of(pixel);
+        if (hasAlpha_) to[3] = alpha_.Of(pixel), ++to;
+    }
 }
 
 bool LooksLikePng(const unsigned char* data, std::size_t size)

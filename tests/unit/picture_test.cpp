@@ -26,11 +26,21 @@ void PrintFault(PictureFault fault, std::ostream* os)
     *os << kNames[static_cast<int>(fault)];
 }
 
-// The pixels as 0xAARRGGBB values, top row first.
-std::vector<std::uint32_t> Argb(const Pixels& p)
+// The rows as 0xAARRGGBB values, top row first; opaque where the rows carry
+// no alpha.
+std::vector<std::uint32_t> Argb(const DibRows& rows)
 {
-    std::vector<std::uint32_t> argb(p.bgra.size() / 4);
-    std::memcpy(argb.data(), p.bgra.data(), argb.size() * 4);
+    const unsigned size = rows.HasAlpha() ? 4 : 3;
+    std::vector<std::uint32_t> argb;
+    std::vector<unsigned char> row(std::size_t{rows.Width()} * size);
+    for (unsigned y = 0; y < rows.Height(); ++y) {
+        rows.Row(y, row.data());
+        for (unsigned x = 0; x < rows.Width(); ++x) {
+            std::uint32_t pixel = 0xFF000000u;
+            std::memcpy(&pixel, &row[x * size], size);
+            argb.push_back(pixel);
+        }
+    }
     return argb;
 }
 
@@ -110,12 +120,12 @@ TEST_P(DibLayout, GivesItsExactPixelsFromTheTop)
 {
     const LayoutCase& c = GetParam();
     GuardedBlock block(c.dib.Block());
-    Pixels pixels;
-    const PictureFault fault = PixelsOfDib(block.Data(), block.Size(), pixels);
+    DibRows rows;
+    const PictureFault fault = rows.Read(block.Data(), block.Size());
     ASSERT_EQ(fault, PictureFault::None) << testing::PrintToString(static_cast<int>(fault));
-    EXPECT_EQ(pixels.width, c.width);
-    EXPECT_EQ(pixels.height, c.height);
-    EXPECT_EQ(Argb(pixels), c.expected);
+    EXPECT_EQ(rows.Width(), c.width);
+    EXPECT_EQ(rows.Height(), c.height);
+    EXPECT_EQ(Argb(rows), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Picture, DibLayout, testing::ValuesIn(kLayouts),
@@ -186,14 +196,14 @@ TEST_P(DibRefused, ForItsCauseReadingNothingPastTheBlock)
 {
     const BadCase& c = GetParam();
     GuardedBlock block(c.block);
-    Pixels pixels;
-    const PictureFault fault = PixelsOfDib(block.Data(), block.Size(), pixels);
+    DibRows rows;
+    const PictureFault fault = rows.Read(block.Data(), block.Size());
     EXPECT_EQ(fault, c.fault) << [&] {
         std::ostringstream os;
         PrintFault(fault, &os);
         return "got " + os.str();
     }();
-    EXPECT_TRUE(pixels.bgra.empty());
+    EXPECT_EQ(rows.Width() * rows.Height(), 0u) << "rows left to read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Picture, DibRefused, testing::ValuesIn(kBadHeaders),

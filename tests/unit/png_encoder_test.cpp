@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -42,11 +43,26 @@ const EncodeCase kEncodeCases[] = {
 
 class PngEncoding : public testing::TestWithParam<EncodeCase> {};
 
+// The case's rows handed to the encoder: with their alpha where any pixel is
+// not opaque, else blue, green and red alone.
+struct CaseRows {
+    const EncodeCase& c;
+    bool alpha;
+    static void Row(const void* rows, unsigned y, unsigned char* out)
+    {
+        const CaseRows& r = *static_cast<const CaseRows*>(rows);
+        for (unsigned x = 0; x < r.c.width; ++x, out += r.alpha ? 4 : 3)
+            std::memcpy(out, &r.c.argb[std::size_t{y} * r.c.width + x], r.alpha ? 4 : 3);
+    }
+};
+
 TEST_P(PngEncoding, DecodesToTheSamePixels)
 {
     const EncodeCase& c = GetParam();
-    std::string png;
-    ASSERT_EQ(EncodePng(c.width, c.height, reinterpret_cast<const unsigned char*>(c.argb.data()), png), S_OK);
+    const CaseRows rows{c, std::any_of(c.argb.begin(), c.argb.end(), [](std::uint32_t p) { return p >> 24 != 0xFF; })};
+    EncodedPng encoded;
+    ASSERT_EQ(EncodePng(c.width, c.height, rows.alpha, CaseRows::Row, &rows, encoded), S_OK);
+    const std::string png(encoded.File().data, encoded.File().size);
     EXPECT_TRUE(LooksLikePng(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
     const wic_codec::Picture d = Decode(png);
     ASSERT_EQ(d.hr, S_OK);

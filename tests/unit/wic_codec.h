@@ -14,6 +14,7 @@ namespace wic_codec {
 
 constexpr GUID kImagingFactory = {0xcacaf262, 0x9370, 0x4615, {0xa1, 0x3b, 0x9f, 0x55, 0x39, 0xda, 0x4c, 0x0a}};
 constexpr GUID kBgra32 = {0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0f}};
+constexpr GUID kBgr24 = {0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0c}};
 constexpr GUID kPngContainer = {0x1b7cfaf4, 0x713f, 0x473c, {0xbb, 0xcd, 0x61, 0x37, 0x42, 0x5f, 0xae, 0xaf}};
 
 // Pixels as 0xAARRGGBB values, the top row first.
@@ -71,7 +72,8 @@ inline Picture Decode(const std::string& file)
 }
 
 // A PNG file of `argb` pixels (top row first) made with the encoder's
-// defaults; empty when it cannot be made.
+// defaults, without alpha where every pixel is opaque; empty when it cannot
+// be made.
 inline std::string Encode(UINT width, UINT height, const std::vector<std::uint32_t>& argb)
 {
     const ComStarted com;
@@ -79,7 +81,12 @@ inline std::string Encode(UINT width, UINT height, const std::vector<std::uint32
     IStream* stream = nullptr;
     IWICBitmapEncoder* encoder = nullptr;
     IWICBitmapFrameEncode* frame = nullptr;
-    WICPixelFormatGUID format = kBgra32;
+    bool opaque = true;
+    for (const std::uint32_t p : argb) opaque = opaque && p >> 24 == 0xFF;
+    WICPixelFormatGUID format = opaque ? kBgr24 : kBgra32;
+    const UINT size = opaque ? 3 : 4;
+    std::string pixels;
+    for (const std::uint32_t p : argb) pixels.append(reinterpret_cast<const char*>(&p), size);
     std::string file;
     HRESULT hr = CoCreateInstance(kImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
                                   reinterpret_cast<void**>(&factory));
@@ -91,8 +98,8 @@ inline std::string Encode(UINT width, UINT height, const std::vector<std::uint32
     if (SUCCEEDED(hr)) hr = frame->SetSize(width, height);
     if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
     if (SUCCEEDED(hr))
-        hr = frame->WritePixels(height, width * 4, width * height * 4,
-                                reinterpret_cast<BYTE*>(const_cast<std::uint32_t*>(argb.data())));
+        hr = frame->WritePixels(height, width * size, width * height * size,
+                                reinterpret_cast<BYTE*>(pixels.data()));
     if (SUCCEEDED(hr)) hr = frame->Commit();
     if (SUCCEEDED(hr)) hr = encoder->Commit();
     ULARGE_INTEGER end{};
