@@ -312,7 +312,7 @@ Pair MeasureCopiedSave(const std::string& folder, const SaveCase& c, BaselineEve
 // --- saving a picture ----------------------------------------------------------------
 
 constexpr LONG kShotWidth = 3840, kShotHeight = 2160;
-constexpr int kPictureRuns = 5;
+constexpr int kPictureRuns = 7;
 
 // A 3840 x 2160 screenshot as a screenshot tool puts it on the clipboard: a
 // CF_DIB of 32-bit BI_RGB rows from the bottom up, the fourth byte 0. What a
