@@ -2,10 +2,12 @@
 // the current user's Run key, and whose mark tells what Windows will do.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <sddl.h>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/popup_picture.h"
@@ -47,6 +49,45 @@ void DeleteValues()
 {
     for (const char* key : {kRunKey, kApprovedKey}) RegDeleteKeyValueA(HKEY_CURRENT_USER, key, kValue);
 }
+
+// The Run key made unwritable for this program, as an administrator's
+// policy makes it, by a security descriptor that denies setting values;
+// the key's own descriptor is put back on destruction.
+class RunKeyLocked {
+public:
+    RunKeyLocked()
+    {
+        HKEY key = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, READ_CONTROL | WRITE_DAC, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        DWORD size = 0;
+        RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+        old_.resize(size);
+        PSECURITY_DESCRIPTOR denying = nullptr;
+        locked_ = RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, old_.data(), &size) == ERROR_SUCCESS &&
+                  ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(D;;KW;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
+                                                                       &denying, nullptr) &&
+                  RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, denying) == ERROR_SUCCESS;
+        LocalFree(denying);
+        RegCloseKey(key);
+    }
+    ~RunKeyLocked()
+    {
+        HKEY key = nullptr;
+        if (!old_.empty() && RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
+            RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, old_.data());
+            RegCloseKey(key);
+        }
+    }
+    RunKeyLocked(const RunKeyLocked&) = delete;
+    RunKeyLocked& operator=(const RunKeyLocked&) = delete;
+    bool Locked() const { return locked_; }
+
+private:
+    std::vector<BYTE> old_;
+    bool locked_ = false;
+};
 
 Bytes SwitchedOff() { return Bytes("\x03\x00\x00\x00\x17\x79\xBD\x01\x17\xD9\xD1\x01", 12); }
 
@@ -117,6 +158,45 @@ TEST_F(SignInStart, ChoosingTheItemWritesTheRunValueAndChoosingItAgainRemovesIt)
     EXPECT_EQ(ReadValue(kRunKey), std::nullopt);
     EXPECT_EQ(ItemShown(), Item::Unchecked);
     EXPECT_TRUE(NoticesOf(app_->Pid()).empty()) << TextOf(NoticesOf(app_->Pid()).front());
+}
+
+// A Run key the program may not write: the choice is told, naming the value
+// and why, and the mark keeps telling what Windows will do.
+TEST_F(SignInStart, AValueTheRunKeyRefusesIsToldAndTheMarkStaysAsItWas)
+{
+    using Item = PopupPicture::Item;
+    const Bytes entry = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\ClipToText\r\n"
+                        "没有写入的权限：文件是只读的，或所在的文件夹、磁盘不许写入。";
+    Start();
+    auto toldAfterChoosing = [&] {
+        if (::testing::Test::HasFatalFailure()) return std::string("<not chosen>");
+        const HWND notice = WaitForNotice(app_->Pid(), kSlow);
+        const std::string told = notice ? TextOf(notice) : "<no notice>";
+        if (notice) {
+            PostMessageA(notice, WM_RBUTTONDOWN, 0, 0);  // as a user dismisses it
+            WaitUntil([&] { return !IsWindow(notice); }, kSlow);
+        }
+        return told;
+    };
+    {
+        RunKeyLocked locked;
+        ASSERT_TRUE(locked.Locked()) << "the test could not lock the Run key";
+        ASSERT_NO_FATAL_FAILURE(Choose());
+        EXPECT_EQ(toldAfterChoosing(), "未能设置开机启动\r\n" + entry);
+        EXPECT_EQ(ReadValue(kRunKey), std::nullopt);
+        EXPECT_EQ(ItemShown(), Item::Unchecked);
+    }
+    ASSERT_NO_FATAL_FAILURE(Choose());
+    ASSERT_EQ(ReadValue(kRunKey), Command());
+    ASSERT_EQ(ItemShown(), Item::Checked);
+    {
+        RunKeyLocked locked;
+        ASSERT_TRUE(locked.Locked()) << "the test could not lock the Run key";
+        ASSERT_NO_FATAL_FAILURE(Choose());
+        EXPECT_EQ(toldAfterChoosing(), "未能取消开机启动\r\n" + entry);
+        EXPECT_EQ(ReadValue(kRunKey), Command());
+        EXPECT_EQ(ItemShown(), Item::Checked);
+    }
 }
 
 // The mark is read as the popup opens: a value changed meanwhile by another
