@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <thread>
@@ -167,6 +168,27 @@ protected:
 template <typename Param>
 class SaveTable : public SaveTest, public ::testing::WithParamInterface<Param> {};
 
+// A table whose rows save one after another with one running program, as a
+// user does; started again where a row left it not answering.
+template <typename Param>
+class OneProgramTable : public SaveTable<Param> {
+public:
+    static void TearDownTestSuite() { app_.reset(); }
+
+protected:
+    App& Program(const char* folder)
+    {
+        if (!app_ || !app_->Answers() || !IsWindowEnabled(app_->Main())) {
+            app_.reset();
+            app_ = std::make_unique<App>(FreshProgramFolder(folder));
+        }
+        return *app_;
+    }
+
+private:
+    inline static std::unique_ptr<App> app_;
+};
+
 template <typename Row>
 std::string RowName(const ::testing::TestParamInfo<Row>& info)
 {
@@ -225,10 +247,6 @@ INSTANTIATE_TEST_SUITE_P(
         ClipboardCase{"ChineseText", [] { SetClipboardBytes("中文剪贴板abc"); }, "中文剪贴板abc"},
         ClipboardCase{"LineBreaks", [] { SetClipboardBytes("第一行\r\n第二行\r\n\r\n"); }, "第一行\r\n第二行\r\n\r\n"},
         ClipboardCase{"CutAtTheFirstZeroByte", [] { PutRawText(Bytes("ab中\0cd\0ef", 9)); }, "ab中"},
-        ClipboardCase{"ZeroByteFirst", [] { PutRawText(Bytes("\0abc", 4)); }, ""},
-        ClipboardCase{"EmptyText", [] { SetClipboardBytes(""); }, ""},
-        ClipboardCase{"NothingOnTheClipboard", [] { EmptyTheClipboard(); }, ""},
-        ClipboardCase{"FilesOnly", [] { ASSERT_TRUE(PutCopiedFiles()); }, ""},
         ClipboardCase{"UnicodeOnly", [] { SetClipboardUnicode(L"中文Unicode文本\r\n€"); }, Ansi(L"中文Unicode文本\r\n€")},
         // Characters code page 936 lacks (emoji, Korean, Han outside GBK, a
         // letter it would only approximate): the file is UTF-8 with a BOM.
@@ -247,12 +265,23 @@ INSTANTIATE_TEST_SUITE_P(
     RowName<ClipboardCase>);
 
 namespace {
-struct NoTextCase {
+// What a program leaves on the clipboard when it holds no text.
+struct NoText {
     const char* label;
-    std::function<void()> put;
-    bool byTime;  // a time name taken in the same second as an earlier save, else a typed name
+    void (*put)();
 };
-void PrintTo(const NoTextCase& row, std::ostream* os) { *os << row.label; }
+const NoText kNoTexts[] = {
+    {"Nothing", [] { EmptyTheClipboard(); }},
+    // A program "clearing" the clipboard with an empty text.
+    {"EmptyText", [] { SetClipboardBytes(""); }},
+    {"EmptyUnicodeText", [] { SetClipboardUnicode(L""); }},
+    {"ZeroByteFirst", [] { PutRawText(Bytes("\0abc", 4)); }},
+    {"FilesOnly", [] { ASSERT_TRUE(PutCopiedFiles()); }},
+};
+void PrintTo(const NoText& row, std::ostream* os) { *os << row.label; }
+enum class Named { ByTime, Typed };
+void PrintTo(Named named, std::ostream* os) { *os << (named == Named::ByTime ? "by time" : "by a typed name"); }
+using NoTextCase = std::tuple<NoText, Named, bool /* a file has the name already */>;
 
 SYSTEMTIME SecondsLater(const SYSTEMTIME& t, int seconds)
 {
@@ -265,43 +294,64 @@ SYSTEMTIME SecondsLater(const SYSTEMTIME& t, int seconds)
     FileTimeToSystemTime(&later, &result);
     return result;
 }
+
+std::string NoTextRowName(const ::testing::TestParamInfo<NoTextCase>& info)
+{
+    const auto& [clipboard, named, exists] = info.param;
+    return std::string(clipboard.label) + (named == Named::ByTime ? "ByTime" : "ByTypedName") +
+           (exists ? "OverAFile" : "");
+}
 }  // namespace
 
-using NoTextOnTheClipboard = SaveTable<NoTextCase>;
+using NoTextOnTheClipboard = OneProgramTable<NoTextCase>;
 
-TEST_P(NoTextOnTheClipboard, LeavesAnExistingFileUntouched)
+// With no text on the clipboard a save writes an empty file under a free
+// name, and leaves a file that has the name as it was.
+TEST_P(NoTextOnTheClipboard, WritesAnEmptyFileOrLeavesTheExistingOneUntouched)
 {
-    App app(FreshProgramFolder("cs_notext"));
-    GetParam().put();
-    if (GetParam().byTime) {
+    const auto& [clipboard, named, exists] = GetParam();
+    App& app = Program("cs_notext");
+    clipboard.put();
+    SYSTEMTIME before, after;
+    GetLocalTime(&before);
+    if (exists && named == Named::ByTime) {
         // Every name the click can take in the next half minute exists already.
-        SYSTEMTIME now;
-        GetLocalTime(&now);
-        for (const std::string& name : NamesBetween(now, SecondsLater(now, 30)))
+        for (const std::string& name : NamesBetween(before, SecondsLater(before, 30)))
             ASSERT_TRUE(WriteFileBytes(desktop_ + name, "已有的内容"));
-        const std::size_t existing = FileNamesIn(desktop_).size();
-        ASSERT_TRUE(app.SaveByTime(""));
-        EXPECT_EQ(FileNamesIn(desktop_).size(), existing);
-    } else {
-        ASSERT_TRUE(WriteFileBytes(desktop_ + "已有.txt", "已有的内容"));
-        SaveNamed(app, L"已有", "");
-        EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
     }
-    EXPECT_TRUE(app.LastSave().written.empty()) << app.LastSave().Describe();
-    for (const std::string& name : FileNamesIn(desktop_))
-        EXPECT_EQ(ReadFileBytes(desktop_ + name), "已有的内容") << name;
+    if (exists && named == Named::Typed) {
+        ASSERT_TRUE(WriteFileBytes(desktop_ + "已有.txt", "已有的内容"));
+    }
+    const std::size_t existing = FileNamesIn(desktop_).size();
+    if (named == Named::ByTime) {
+        ASSERT_TRUE(app.SaveByTime(""));
+    } else {
+        SaveNamed(app, L"已有", "");
+    }
+    GetLocalTime(&after);
+    EXPECT_TRUE(app.Answers());
+    if (exists) {
+        EXPECT_EQ(FileNamesIn(desktop_).size(), existing);
+        EXPECT_TRUE(app.LastSave().written.empty()) << app.LastSave().Describe();
+        for (const std::string& name : FileNamesIn(desktop_))
+            EXPECT_EQ(ReadFileBytes(desktop_ + name), "已有的内容") << name;
+        return;
+    }
+    const std::vector<std::string> files = FileNamesIn(desktop_);
+    ASSERT_EQ(files.size(), 1u);
+    if (named == Named::ByTime) {
+        ExpectTimeNameBetween(files[0], before, after);
+    } else {
+        EXPECT_EQ(files[0], "已有.txt");
+    }
+    EXPECT_EQ(ReadFileBytes(desktop_ + files[0]), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Clipboard, NoTextOnTheClipboard,
-                         ::testing::Values(NoTextCase{"NothingByTypedName", [] { EmptyTheClipboard(); }, false},
-                                           // A program "clearing" the clipboard with an empty text.
-                                           NoTextCase{"EmptyTextByTypedName", [] { SetClipboardBytes(""); }, false},
-                                           NoTextCase{"EmptyUnicodeTextByTypedName", [] { SetClipboardUnicode(L""); },
-                                                      false},
-                                           NoTextCase{"EmptyTextByTime", [] { SetClipboardBytes(""); }, true},
-                                           NoTextCase{"FilesByTypedName", [] { ASSERT_TRUE(PutCopiedFiles()); }, false},
-                                           NoTextCase{"NothingByTime", [] { EmptyTheClipboard(); }, true}),
-                         RowName<NoTextCase>);
+                         ::testing::Combine(::testing::ValuesIn(kNoTexts),
+                                            ::testing::Values(Named::ByTime, Named::Typed),
+                                            ::testing::Bool()),
+                         NoTextRowName);
 
 // --- time names taken in the same second ---------------------------------------
 
@@ -518,20 +568,53 @@ TEST_F(SaveTest, TimeNameHeldByAReadOnlyFileSendsTheTextToTheNextName)
     }
 }
 
-TEST_F(SaveTest, SixtyFourMegabytesAreSavedWhole)
+namespace {
+// 64 MB of text, put on the clipboard once for every row.
+const Bytes& LargeText()
 {
-    const Bytes text = LinesOfText(64u << 20);
-    App app(FreshProgramFolder("cs_large"));
-    ASSERT_TRUE(PutTextOnClipboard(text));
+    static const Bytes text = LinesOfText(64u << 20);
+    return text;
+}
+}  // namespace
 
-    ASSERT_TRUE(app.SaveByTime(text));
+class LargeTextSave : public OneProgramTable<Named> {
+public:
+    static void SetUpTestSuite() { ASSERT_TRUE(PutTextOnClipboard(LargeText())); }
+
+protected:
+    void SetUp() override
+    {
+        desktop_ = DesktopFolder();
+        EmptyFolder(desktop_);
+    }
+    void TearDown() override
+    {
+        SaveTest::TearDown();
+        // Left on the desk's desktop, the file would be read at every later
+        // save there, by the watch of each test that does not empty it.
+        EmptyFolder(desktop_);
+    }
+};
+
+TEST_P(LargeTextSave, SixtyFourMegabytesAreSavedWhole)
+{
+    App& app = Program("cs_large");
+    if (GetParam() == Named::ByTime) {
+        ASSERT_TRUE(app.SaveByTime(LargeText()));
+    } else {
+        ASSERT_TRUE(app.SaveTyped("大文本", LargeText())) << "the input box did not come and go";
+        EXPECT_EQ(FileNamesIn(desktop_), std::vector<std::string>{"大文本.txt"});
+    }
     EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
     // The save's watch has read the new file and compared it with the text.
     EXPECT_EQ(app.LastSave().written.size(), 1u) << app.LastSave().Describe();
-    // Left on the desk's desktop, the file would be read at every later save
-    // there, by the watch of each test that does not empty the desktop.
-    EmptyFolder(desktop_);
+    EXPECT_TRUE(app.Answers());
 }
+
+INSTANTIATE_TEST_SUITE_P(Clipboard, LargeTextSave, ::testing::Values(Named::ByTime, Named::Typed),
+                         [](const ::testing::TestParamInfo<Named>& info) {
+                             return std::string(info.param == Named::ByTime ? "ByTime" : "ByTypedName");
+                         });
 
 // --- the input box -------------------------------------------------------------
 
@@ -676,57 +759,6 @@ INSTANTIATE_TEST_SUITE_P(Box, BlankTypedName,
                                            BlankNameCase{"IdeographicSpace", L"\u3000"}),
                          RowName<BlankNameCase>);
 
-namespace {
-struct PathNameCase {
-    const char* label;
-    std::wstring typed;
-    const char* madeFolder;  // made on the desktop beforehand, or null
-    const char* written;     // the file expected, relative to the desktop, or null for none
-};
-void PrintTo(const PathNameCase& row, std::ostream* os) { *os << row.label; }
-}  // namespace
-
-using NameWithPathCharacters = SaveTable<PathNameCase>;
-
-TEST_P(NameWithPathCharacters, WritesOnlyWhereTheNameIsAPossiblePath)
-{
-    const PathNameCase& c = GetParam();
-    if (c.madeFolder) MakeFolder(desktop_ + c.madeFolder);
-    App app(FreshProgramFolder("cs_pathname"));
-    SetClipboardBytes("子目录内容");
-    SaveNamed(app, c.typed, "子目录内容");
-
-    EXPECT_TRUE(FileNamesIn(desktop_).empty());
-    if (c.madeFolder) {
-        const std::vector<std::string> inFolder = FileNamesIn(desktop_ + c.madeFolder);
-        if (c.written) {
-            EXPECT_EQ(inFolder.size(), 1u);
-            EXPECT_EQ(ReadFileBytes(desktop_ + c.written), "子目录内容");
-        } else {
-            EXPECT_TRUE(inFolder.empty());
-        }
-    }
-    // A folder named in the name is never made.
-    EXPECT_FALSE(Exists(desktop_ + "没有"));
-    EXPECT_TRUE(app.Answers());
-    EXPECT_TRUE(IsWindowEnabled(app.Main()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Box, NameWithPathCharacters,
-    ::testing::Values(PathNameCase{"ExistingSubfolder", L"子\\笔记", "子", "子\\笔记.txt"},
-                      PathNameCase{"MissingSubfolder", L"没有\\笔记", nullptr, nullptr},
-                      PathNameCase{"QuestionMark", L"为什么?", nullptr, nullptr},
-                      PathNameCase{"Asterisk", L"a*b", nullptr, nullptr},
-                      PathNameCase{"VerticalBar", L"a|b", nullptr, nullptr},
-                      PathNameCase{"Colon", L"a:b", nullptr, nullptr},
-                      PathNameCase{"ColonInAnExistingSubfolder", L"子\\a:b", "子", nullptr},
-                      PathNameCase{"DeviceName", L"con", nullptr, nullptr},
-                      PathNameCase{"DeviceNameWithExtension", L"NUL.log", nullptr, nullptr},
-                      PathNameCase{"DeviceNameWithBlank", L"com1 .backup", nullptr, nullptr},
-                      PathNameCase{"DeviceNameInAnExistingSubfolder", L"子\\Prn", "子", nullptr}),
-    RowName<PathNameCase>);
-
 // --- the name the box proposes ----------------------------------------------------
 
 namespace {
@@ -824,49 +856,80 @@ TEST_F(SaveTest, ClipboardIsReadAfterTheInputBoxCloses)
 
 // --- a busy clipboard ----------------------------------------------------------
 
-TEST_F(SaveTest, ClipboardHeldBeyondTheRetriesWritesNothingAndKeepsTheOldFile)
+namespace {
+struct BusyCase {
+    const char* label;
+    bool briefly;  // let go 100 ms after the click, while the program retries; else held until the save has ended
+    Named named;
+    bool exists;   // a file has the typed name already
+};
+void PrintTo(const BusyCase& row, std::ostream* os) { *os << row.label; }
+}  // namespace
+
+using BusyClipboard = OneProgramTable<BusyCase>;
+
+// A clipboard another program holds open: let go while the program retries,
+// the text is saved; held beyond the retries, nothing is written and a file
+// of the name keeps its bytes, and the same save goes through once it is free.
+TEST_P(BusyClipboard, IsSavedOnlyOnceLetGo)
 {
-    WriteFileBytes(desktop_ + "保留.txt", "旧的内容");
-    App app(FreshProgramFolder("cs_held"));
-    SetClipboardBytes("新的内容");
+    const BusyCase& c = GetParam();
+    App& app = Program("cs_busy");
+    const Bytes text = "新的内容";
+    if (c.exists) {
+        ASSERT_TRUE(WriteFileBytes(desktop_ + "保留.txt", "旧的内容"));
+    }
+    SetClipboardBytes(text);
+    auto save = [&](const std::function<void(HWND box)>& close = ClickConfirm) {
+        if (c.named == Named::ByTime) {
+            ASSERT_TRUE(app.SaveByTime(text));
+        } else {
+            SaveNamed(app, L"保留", text, close);
+        }
+    };
+    const std::vector<std::string> before = FileNamesIn(desktop_);
+    if (c.briefly) {
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.Held()) << "the test could not hold the clipboard";
+        // The click starts at once; the clipboard is let go while the program retries.
+        holder.ReleaseAfter(100);
+        save();
+        const ULONGLONG held = holder.HeldAfterReleaseCallMs();
+        const std::vector<std::string> files = FileNamesIn(desktop_);
+        ASSERT_EQ(files.size(), 1u) << "the other program let go " << held << " ms after the click";
+        EXPECT_EQ(ReadFileBytes(desktop_ + files[0]), text);
+        return;
+    }
     {
-        // Held from before the confirmation until the program has given up.
+        // Held from before the click (or its confirmation) until the program has given up.
         std::optional<ClipboardHolder> holder;
-        SaveNamed(app, L"保留", "新的内容", [&](HWND box) {
+        if (c.named == Named::ByTime) holder.emplace();
+        save([&](HWND box) {
             holder.emplace();
             ClickConfirm(box);
         });
-        ASSERT_TRUE(holder && holder->Held());
-        EXPECT_EQ(ReadFileBytes(desktop_ + "保留.txt"), "旧的内容");
-        EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
+        ASSERT_TRUE(holder && holder->Held()) << "the test could not hold the clipboard";
+        EXPECT_TRUE(app.LastSave().written.empty()) << app.LastSave().Describe();
+        EXPECT_EQ(FileNamesIn(desktop_), before);
+        if (c.exists) {
+            EXPECT_EQ(ReadFileBytes(desktop_ + "保留.txt"), "旧的内容");
+        }
+        EXPECT_TRUE(app.Answers());
     }
     // With the clipboard free again the same save goes through.
-    SaveNamed(app, L"保留", "新的内容");
-    EXPECT_EQ(ReadFileBytes(desktop_ + "保留.txt"), "新的内容");
-
-    // A time-named save behaves alike: no file at all.
-    EmptyFolder(desktop_);
-    SendMessageA(app.DefineNameBox(), BM_CLICK, 0, 0);
-    ASSERT_EQ(SendMessageA(app.DefineNameBox(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    ClipboardHolder holder;
-    ASSERT_TRUE(holder.Held());
-    ASSERT_TRUE(app.SaveByTime("新的内容"));
-    EXPECT_TRUE(FileNamesIn(desktop_).empty());
+    save();
+    EXPECT_EQ(app.LastSave().written.size(), 1u) << app.LastSave().Describe();
+    if (c.named == Named::Typed) {
+        EXPECT_EQ(ReadFileBytes(desktop_ + "保留.txt"), text);
+    }
 }
 
-TEST_F(SaveTest, ClipboardReleasedDuringTheRetriesIsSaved)
-{
-    App app(FreshProgramFolder("cs_brief"));
-    SetClipboardBytes("稍等一下");
-    ClipboardHolder holder;
-    ASSERT_TRUE(holder.Held());
-    // The click starts at once; the clipboard is let go while the program retries.
-    holder.ReleaseAfter(100);
-    ASSERT_TRUE(app.SaveByTime("稍等一下"));
-    const std::vector<std::string> files = FileNamesIn(desktop_);
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(ReadFileBytes(desktop_ + files[0]), "稍等一下");
-}
+INSTANTIATE_TEST_SUITE_P(Clipboard, BusyClipboard,
+                         ::testing::Values(BusyCase{"LetGoDuringTheRetriesByTime", true, Named::ByTime, false},
+                                           BusyCase{"HeldBeyondTheRetriesByTime", false, Named::ByTime, false},
+                                           BusyCase{"HeldBeyondTheRetriesByTypedName", false, Named::Typed, false},
+                                           BusyCase{"HeldBeyondTheRetriesOverAFile", false, Named::Typed, true}),
+                         RowName<BusyCase>);
 
 // --- replacing an existing file -------------------------------------------------
 
@@ -897,112 +960,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"Longer", "短", "比原来长得多的新内容\r\n第二行"}),
     RowName<ReplaceCase>);
 
-namespace {
-struct KeptCase {
-    const char* label;
-    DWORD attribute;
-};
-void PrintTo(const KeptCase& row, std::ostream* os) { *os << row.label; }
-}  // namespace
-
-using ProtectedFile = SaveTable<KeptCase>;
-
-TEST_P(ProtectedFile, IsLeftUntouched)
+// A replacement that the drive has no room for beside the old file.
+TEST_F(SaveTest, AFullDriveKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
-    const std::string path = desktop_ + "受保护.txt";
-    WriteFileBytes(path, "原来的内容");
-    SetFileAttributesA(path.c_str(), GetParam().attribute);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (!(attributes & GetParam().attribute))
-        GTEST_SKIP() << "Wine cannot keep this attribute on the file system here";
-    App app(FreshProgramFolder("cs_protected"));
-    SetClipboardBytes("新内容");
-    SaveNamed(app, L"受保护", "新内容");
-    EXPECT_EQ(ReadFileBytes(path), "原来的内容");
-    EXPECT_EQ(GetFileAttributesA(path.c_str()), attributes);
-    EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Save, ProtectedFile,
-                         ::testing::Values(KeptCase{"ReadOnly", FILE_ATTRIBUTE_READONLY},
-                                           KeptCase{"Hidden", FILE_ATTRIBUTE_HIDDEN},
-                                           KeptCase{"System", FILE_ATTRIBUTE_SYSTEM}),
-                         RowName<KeptCase>);
-
-TEST_F(SaveTest, FileHeldOpenElsewhereIsKeptThenReplacedOnceFree)
-{
-    const std::string path = desktop_ + "占用.txt";
-    WriteFileBytes(path, "打开着的旧文件内容");
-    App app(FreshProgramFolder("cs_busyfile"));
-    SetClipboardBytes("新");
-    const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    SaveNamed(app, L"占用", "新");
-    CloseHandle(held);
-    EXPECT_EQ(ReadFileBytes(path), "打开着的旧文件内容");
-    EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
-
-    SaveNamed(app, L"占用", "新");
-    EXPECT_EQ(ReadFileBytes(path), "新");
-    EXPECT_EQ(FileNamesIn(desktop_).size(), 1u);
-}
-
-namespace {
-constexpr DWORD kNotHeld = ~0u;
-struct FailedReplaceCase {
-    const char* label;
-    bool diskFull;    // the save folder is on the 1 MB drive, too small for both copies
-    DWORD holdShare;  // another program holds the old file open with this sharing, or not at all
-};
-void PrintTo(const FailedReplaceCase& row, std::ostream* os) { *os << row.label; }
-}  // namespace
-
-using FailedReplace = SaveTable<FailedReplaceCase>;
-
-TEST_P(FailedReplace, KeepsTheOldFileAndLeavesNoTemporaryFile)
-{
-    const FailedReplaceCase& c = GetParam();
+    const char* drive = std::getenv("CLIPTEXT_SMALL_DRIVE");
+    if (!drive || !*drive) GTEST_SKIP() << "no small drive: scripts/test.sh mounts a 1 MB one as S:";
     const std::string program = FreshProgramFolder("cs_failedreplace");
-    std::string folder = desktop_;
-    Bytes old = "旧的内容，必须保留\r\n";
-    Bytes text = "新的内容";
-    if (c.diskFull) {
-        const char* drive = std::getenv("CLIPTEXT_SMALL_DRIVE");
-        if (!drive || !*drive) GTEST_SKIP() << "no small drive: scripts/test.sh mounts a 1 MB one as S:";
-        folder = std::string(drive);
-        if (folder.back() != '\\') folder += '\\';
-        folder += "cs_failedreplace\\";
-        MakeFolder(folder);
-        EmptyFolder(folder);
-        ASSERT_TRUE(WriteFileBytes(program + "\\Set.dat", "[Set]\r\nHH=" + folder + "\r\n"));
-        old = Bytes(600u << 10, 'o');
-        text = Bytes(600u << 10, 'n');
-    }
+    std::string folder = drive;
+    if (folder.back() != '\\') folder += '\\';
+    folder += "cs_failedreplace\\";
+    MakeFolder(folder);
+    EmptyFolder(folder);
+    ASSERT_TRUE(WriteFileBytes(program + "\\Set.dat", "[Set]\r\nHH=" + folder + "\r\n"));
+    const Bytes old(600u << 10, 'o');
+    const Bytes text(600u << 10, 'n');
     const std::string path = folder + "保留.txt";
     ASSERT_TRUE(WriteFileBytes(path, old));
     App app(program);
     app.Watch(folder);
     SetClipboardBytes(text);
-    HANDLE held = INVALID_HANDLE_VALUE;
-    if (c.holdShare != kNotHeld) {
-        held = CreateFileA(path.c_str(), GENERIC_READ, c.holdShare, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    }
     SaveNamed(app, L"保留", text);
-    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
 
     EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"保留.txt"});
     EXPECT_TRUE(ReadFileBytes(path) == old) << "the old file changed";
-    if (c.diskFull) EmptyFolder(folder);
+    EmptyFolder(folder);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Save, FailedReplace,
-    ::testing::Values(FailedReplaceCase{"DiskFull", true, kNotHeld},
-                      FailedReplaceCase{"HeldOpenWithoutSharing", false, 0},
-                      FailedReplaceCase{"HeldOpenSharingEverything", false,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}),
-    RowName<FailedReplaceCase>);
 
 // --- out of memory -------------------------------------------------------------
 

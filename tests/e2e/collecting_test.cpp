@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -175,24 +176,50 @@ TEST_F(Collecting, TheItemMakesEveryClickAddToTheDayFileAndOutlivesARestart)
     EXPECT_EQ(TextsOf(File(DayFile())).size(), 3u);
 }
 
-TEST_F(Collecting, TwentyCopies150MsApartAreTwentyEntriesInCopyOrder)
+class TwentyCopies : public Collecting, public ::testing::WithParamInterface<bool> {};
+
+// Twenty copies 150 ms apart in every-copy mode, then a twenty-first that
+// proves none of them was still to come: each its own file with the mode
+// alone, each an entry of the day's file, in copy order, while collecting.
+TEST_P(TwentyCopies, AreEachSavedOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(Start("collect_twenty", "SaveEveryCopy=1\r\nCollectIntoOneFile=1\r\n"));
+    const bool collecting = GetParam();
+    ASSERT_NO_FATAL_FAILURE(
+        Start(collecting ? "twenty_collected" : "twenty_files",
+              collecting ? "SaveEveryCopy=1\r\nCollectIntoOneFile=1\r\n" : "SaveEveryCopy=1\r\n"));
+    auto saved = [&] {
+        if (collecting) return TextsOf(File(DayFile()));
+        std::vector<Bytes> found;
+        for (const std::string& name : FileNamesIn(Out())) found.push_back(File(Out() + "\\" + name));
+        return found;
+    };
     std::vector<Bytes> texts;
     for (int i = 1; i <= 20; ++i) {
         texts.push_back("第" + std::to_string(i) + "段摘录");
         ASSERT_TRUE(PutTextOnClipboard(texts.back()));
         PauseBetweenCopies(kCopyGapMs);
     }
-    EXPECT_TRUE(WaitUntil([&] { return TextsOf(File(DayFile())).size() >= 20; }, kSlow));
-    // A last copy proves that no entry of the twenty was still to come.
+    EXPECT_TRUE(WaitUntil([&] { return saved().size() >= 20; }, kSlow));
     texts.push_back("第二十一段");
     ASSERT_TRUE(PutTextOnClipboard(texts.back()));
-    EXPECT_TRUE(WaitUntil([&] { return TextsOf(File(DayFile())).size() >= 21; }, kSlow));
+    EXPECT_TRUE(WaitUntil([&] { return saved().size() >= 21; }, kSlow));
     ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
-    EXPECT_EQ(TextsOf(File(DayFile())), texts);
-    EXPECT_EQ(FileNamesIn(Out()).size(), 1u);
+    std::vector<Bytes> got = saved();
+    if (collecting) {
+        EXPECT_EQ(FileNamesIn(Out()).size(), 1u);
+    } else {
+        // Files named in the same second carry numbers, so their order is not the copies'.
+        std::sort(got.begin(), got.end());
+        std::sort(texts.begin(), texts.end());
+    }
+    EXPECT_EQ(got, texts);
+    EXPECT_TRUE(app_->Answers());
 }
+
+INSTANTIATE_TEST_SUITE_P(Collecting, TwentyCopies, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "IntoTheDayFile" : "IntoFilesOfTheirOwn");
+                         });
 
 // The box opens with a name made of the text's first line, all of it
 // selected: Enter takes it.

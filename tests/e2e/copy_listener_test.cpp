@@ -497,24 +497,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Marked("同一个秘密", kViewerIgnore, ""), ""}, {Text936("同一个秘密"), "同一个秘密"}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(CopyListener, TwentyCopies150MsApartMakeTwentyFiles)
-{
-    ASSERT_NO_FATAL_FAILURE(Start("cl_twenty", true));
-    std::multiset<Bytes> texts;
-    for (int i = 1; i <= 20; ++i) {
-        const Bytes text = "第" + std::to_string(i) + "段摘录";
-        ASSERT_TRUE(PutTextOnClipboard(text));
-        texts.insert(text);
-        PauseBetweenCopies(kCopyGapMs);
-    }
-    EXPECT_TRUE(WaitUntil([&] { return FileNamesIn(desktop_).size() >= 20; }, kSlow));
-    ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
-    // A last copy proves that no save of the twenty was still to come.
-    ASSERT_TRUE(CopyTextAndSave("第二十一段"));
-    texts.insert("第二十一段");
-    EXPECT_EQ(TextsIn(desktop_), texts);
-}
-
 TEST_F(CopyListener, ClipboardStaysAsTheCopyingProgramLeftIt)
 {
     ASSERT_NO_FATAL_FAILURE(Start("cl_untouched", true));

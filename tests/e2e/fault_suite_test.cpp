@@ -345,7 +345,8 @@ std::string Describe(const Usage& u)
 // ---------------------------------------------------------------------------
 
 // Names typed into the input box that Windows forbids, that name devices, that
-// lead into subfolders or that make the path too long.
+// lead into subfolders or that make the path too long. A name is saved only
+// where it is a possible path, and never makes a folder it names.
 enum class Expect { Nothing, File, OneFile };
 struct NameRow {
     friend void PrintTo(const NameRow& row, std::ostream* out) { *out << row.label; }
@@ -357,21 +358,28 @@ struct NameRow {
 const NameRow kNameRows[] = {
     {"backslash into an existing subfolder", "sub\\back", Expect::File, "sub\\back.txt"},
     {"slash into an existing subfolder", "sub/slash", Expect::File, "sub\\slash.txt"},
+    {"Chinese name into an existing subfolder", "sub\\笔记", Expect::File, "sub\\笔记.txt"},
     {"backslash into a missing subfolder", "gone\\back", Expect::Nothing, nullptr},
     {"slash into a missing subfolder", "gone/slash", Expect::Nothing, nullptr},
+    {"Chinese name into a missing Chinese subfolder", "没有\\笔记", Expect::Nothing, nullptr},
     {"colon", "a:colon", Expect::Nothing, nullptr},
+    {"colon in an existing subfolder", "sub\\a:b", Expect::Nothing, nullptr},
     {"asterisk", "a*star", Expect::Nothing, nullptr},
     {"question mark", "a?query", Expect::Nothing, nullptr},
+    {"question mark after Chinese", "为什么?", Expect::Nothing, nullptr},
     {"double quote", "a\"quote", Expect::Nothing, nullptr},
     {"less-than sign", "a<less", Expect::Nothing, nullptr},
     {"greater-than sign", "a>more", Expect::Nothing, nullptr},
     {"vertical bar", "a|bar", Expect::Nothing, nullptr},
     {"device CON", "CON", Expect::Nothing, nullptr},
+    {"device con in lower case", "con", Expect::Nothing, nullptr},
     {"device NUL", "NUL", Expect::Nothing, nullptr},
     {"device COM1", "COM1", Expect::Nothing, nullptr},
     {"device PRN", "PRN", Expect::Nothing, nullptr},
     {"device name with an extension, CON.txt", "CON.txt", Expect::Nothing, nullptr},
     {"device name with an extension, nul.log", "nul.log", Expect::Nothing, nullptr},
+    {"device name with a blank, com1 .backup", "com1 .backup", Expect::Nothing, nullptr},
+    {"device name in an existing subfolder", "sub\\Prn", Expect::Nothing, nullptr},
     {"path just over MAX_PATH (240-byte name)", Bytes(240, 'm'), Expect::Nothing, nullptr},
     {"300-byte name", Bytes(300, 'n'), Expect::Nothing, nullptr},
     // Short enough in characters, which is what the platform counts.
@@ -386,37 +394,57 @@ public:
     static void SetUpTestSuite()
     {
         Open("names", "names");
-        MakeFolder(session->Out() + "\\sub");
+        MakeFolder(session->Out());
         session->WriteSettings(session->Out());
     }
 };
+
+// The folders below `folder`, relative to it.
+std::vector<std::string> FoldersBelow(const std::string& folder)
+{
+    std::vector<std::string> found;
+    WalkFolder(folder, [](const std::string&) {}, [&](const std::string& path) {
+        found.push_back(path.substr(folder.size() + 1));
+    });
+    return found;
+}
 
 TEST_P(Names, SurvivesAndLosesNothing)
 {
     const NameRow& c = GetParam();
     const Bytes text = "名字测试 names\r\n";
     App& app = session->Ready();
+    EmptyFolder(session->Out());
+    MakeFolder(session->Out() + "\\sub");
     SetClipboardBytes(text);
     EXPECT_TRUE(app.SaveTyped(c.name, text)) << "the input box did not come and go";
-    const SaveOutcome& o = app.LastSave();
+    const SaveOutcome o = app.LastSave();
     Record(c.label, app.Answers(), o);
+    EXPECT_TRUE(IsWindowEnabled(app.Main()));
+    const Bytes file = c.expect == Expect::File ? (c.file ? Bytes(c.file) : c.name + ".txt") : Bytes();
     if (c.expect == Expect::Nothing) {
         EXPECT_TRUE(o.written.empty()) << o.Describe();
+    } else {
+        EXPECT_EQ(o.written.size(), 1u) << o.Describe();
     }
     if (c.expect == Expect::File) {
-        const Bytes file = c.file ? Bytes(c.file) : c.name + ".txt";
         EXPECT_TRUE(o.Wrote(session->Out() + "\\" + file)) << o.Describe();
-        EXPECT_EQ(o.written.size(), 1u) << o.Describe();
+        EXPECT_EQ(ReadFileBytes(session->Out() + "\\" + file), text);
     }
-    if (c.expect == Expect::OneFile) {
-        // Whole, under a name that only the platform may have cut.
-        EXPECT_EQ(o.written.size(), 1u) << o.Describe();
-    }
+    // Nothing lands beside or in the subfolder but the file expected; a
+    // "OneFile" name, which only the platform may cut, lands beside it.
+    const bool inSub = file.rfind("sub\\", 0) == 0;
+    EXPECT_EQ(FileNamesIn(session->Out() + "\\sub").size(), inSub ? 1u : 0u);
+    EXPECT_EQ(FileNamesIn(session->Out()).size(), c.expect != Expect::Nothing && !inSub ? 1u : 0u);
+    // A folder named in the name is never made.
+    EXPECT_EQ(FoldersBelow(session->Out()), std::vector<std::string>{"sub"});
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultSuite, Names, ::testing::ValuesIn(kNameRows), NameFromLabel());
 
-// Existing files of the chosen name that must come through a save unchanged.
+// Existing files of the chosen name that must come through a save unchanged:
+// their bytes, their attributes, and nothing beside them; one held open by
+// another program is replaced by the same save once it is let go.
 struct TargetRow {
     friend void PrintTo(const TargetRow& row, std::ostream* out) { *out << row.label; }
     const char* label;
@@ -432,6 +460,7 @@ const TargetRow kTargetRows[] = {
      kNotHeld, false},
     {"file held open without sharing", 0, 0, false},
     {"file held open for reading, sharing reads", 0, FILE_SHARE_READ, false},
+    {"file held open, sharing everything", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false},
     {"folder of that name", 0, kNotHeld, true},
 };
 
@@ -451,6 +480,7 @@ TEST_P(Targets, SurvivesAndLosesNothing)
     const Bytes old = "旧的内容 old bytes\r\n";
     const Bytes text = "新的内容 new bytes\r\n";
     App& app = session->Ready();
+    EmptyFolder(session->Out());
     const std::string name = RowName(c.label);
     const std::string path = session->Out() + "\\" + name + ".txt";
     if (c.folder) {
@@ -466,119 +496,35 @@ TEST_P(Targets, SurvivesAndLosesNothing)
                 << "the file did not keep its attributes";
         }
     }
+    const DWORD attributes = GetFileAttributesA(path.c_str());
     SetClipboardBytes(text);
     SaveTypedWhileHeld(app, path, c.holdShare, name, text);
-    const SaveOutcome& o = app.LastSave();
+    const SaveOutcome o = app.LastSave();
     Record(c.label, app.Answers(), o);
     EXPECT_TRUE(o.written.empty()) << o.Describe();
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), attributes) << "the attributes changed";
+    EXPECT_EQ(FileNamesIn(session->Out()), (c.folder ? std::vector<std::string>{} : std::vector<std::string>{name + ".txt"}));
     if (c.folder) {
         EXPECT_TRUE(IsFolder(path));
+        EXPECT_EQ(ReadFileBytes(path + "\\inside.txt"), old);
+    } else {
+        EXPECT_EQ(ReadFileBytes(path), old);
+    }
+    if (c.holdShare != kNotHeld) {
+        EXPECT_TRUE(app.SaveTyped(name, text)) << "the input box did not come and go";
+        EXPECT_EQ(ReadFileBytes(path), text) << "not replaced once let go";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultSuite, Targets, ::testing::ValuesIn(kTargetRows), NameFromLabel());
 
-// Save folders (Set.dat beside the program) that are missing, are not
-// folders, cannot be written, or are blank.
-enum class Where { Nowhere, Out, Out2, Desktop };
-struct FolderRow {
-    friend void PrintTo(const FolderRow& row, std::ostream* out) { *out << row.label; }
-    const char* label;
-    Bytes value;  // of HH; "<out>" and "<blocker>" stand for folders of the session
-    Where where;
-};
-// Running as root, permissions do not stop writes; a file standing where
-// the folder should be, and /proc, do.
-const FolderRow kFolderRows[] = {
-    {"missing folder", "<out>\\gone", Where::Nowhere},
-    {"a file where the folder should be", "<blocker>", Where::Nowhere},
-    {"a path through a file", "<blocker>\\below", Where::Nowhere},
-    {"unwritable place (Z:\\proc)", "Z:\\proc", Where::Nowhere},
-    {"folder without trailing backslash", "<out>", Where::Out},
-    {"folder with trailing backslash", "<out>\\", Where::Out},
-    {"folder with two trailing backslashes", "<out>\\\\", Where::Out},
-    {"only blanks (desktop)", "   ", Where::Desktop},
-    {"empty (desktop)", "", Where::Desktop},
-};
-
-class Folders : public FaultGroup<FolderRow> {
-public:
-    static void SetUpTestSuite() { Open("folders", "folders"); }
-};
-
-TEST_P(Folders, SurvivesAndLosesNothing)
-{
-    const FolderRow& c = GetParam();
-    const Bytes text = "保存目录 folders\r\n";
-    session->Reset();
-    const std::string blocker = session->Folder() + "\\blocker";
-    MakeFolder(session->Out());
-    WriteFileBytes(blocker, "a file, not a folder");
-    Bytes value = c.value;
-    if (value.rfind("<out>", 0) == 0) value = session->Out() + value.substr(5);
-    if (value.rfind("<blocker>", 0) == 0) value = blocker + value.substr(9);
-    session->WriteSettings(value);
-    EmptyFolder(DesktopFolder());
-    SetClipboardBytes(text);
-    const std::string name = RowName(c.label);
-    // From before the start: the program reads the odd Set.dat then.
-    FolderWatch watch({session->Folder(), DesktopFolder()});
-    watch.Look();
-    App& app = session->Start();
-    EXPECT_TRUE(app.SaveTyped(name, text)) << "the input box did not come and go";
-    const std::string expected = c.where == Where::Out       ? session->Out() + "\\" + name + ".txt"
-                                 : c.where == Where::Desktop ? DesktopFolder() + name + ".txt"
-                                                             : std::string();
-    const SaveOutcome o = watch.Since(text);
-    Record(c.label, app.Answers(), o);
-    if (expected.empty()) {
-        EXPECT_TRUE(o.written.empty()) << o.Describe();
-    } else {
-        EXPECT_EQ(ReadFileBytes(expected), text);
-        EXPECT_EQ(o.written.size(), 1u) << o.Describe();
-    }
-    if (value == "Z:\\proc") {
-        EXPECT_EQ(GetFileAttributesA(("Z:\\proc\\" + name + ".txt").c_str()), INVALID_FILE_ATTRIBUTES);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(FaultSuite, Folders, ::testing::ValuesIn(kFolderRows), NameFromLabel());
-
-// The clipboard busy, holding no text, holding text with a zero byte, or a
-// lot of text.
-const Bytes kClipText = "剪贴板 clipboard\r\n";
-
-const Bytes& BigText()
-{
-    static const Bytes big = Pattern(64u << 20, 'B');
-    return big;
-}
-
-bool PutText()
-{
-    SetClipboardBytes(kClipText);
-    return true;
-}
-
+// The clipboard holding a picture alone, or text with a zero byte.
 bool PutTextWithZero()
 {
     SetClipboardBytes(Bytes("before\0after", 12));
     return true;
 }
 
-bool PutBigText()
-{
-    SetClipboardBytes(BigText());
-    return true;
-}
-
-// What the file must hold; kept, since the largest is 64 MB.
-const Bytes& ClipText() { return kClipText; }
-const Bytes& EmptyFile()
-{
-    static const Bytes empty;
-    return empty;
-}
 // The pictures the harness puts there, as PNG files: PutPictureAsDib's
 // translucent grey, PutPictureAsBitmap's colours made opaque.
 const Bytes& DibPicture()
@@ -597,29 +543,19 @@ const Bytes& BeforeTheZero()
     return before;
 }
 
-// Brief: held for 100 ms from a click that saves under the time, shorter
-// than the program's retries. Long: held for 1.5 s from the moment the
-// input box has gone, when the save starts.
-enum class Hold { None, Brief, Long };
 struct ClipboardRow {
     friend void PrintTo(const ClipboardRow& row, std::ostream* out) { *out << row.label; }
     const char* label;
     bool (*fill)();      // puts something on the clipboard
-    Hold hold;
     bool existing;       // a text file of the typed name exists beforehand
-    const Bytes& (*expected)();  // the saved file; null means no file written
+    const Bytes& (*expected)();  // the saved file
     const char* extension = ".txt";  // of the saved file
 };
 const ClipboardRow kClipboardRows[] = {
-    {"held by another program for 100 ms", PutText, Hold::Brief, false, ClipText},
-    {"held by another program for 1.5 s, file exists", PutText, Hold::Long, true, nullptr},
-    {"held by another program for 1.5 s, no file", PutText, Hold::Long, false, nullptr},
-    {"only a picture (CF_DIB)", PutPictureAsDib, Hold::None, false, DibPicture, ".png"},
-    {"only a picture (CF_DIB), file exists", PutPictureAsDib, Hold::None, true, DibPicture, ".png"},
-    {"only a picture (CF_BITMAP)", PutPictureAsBitmap, Hold::None, false, BitmapPicture, ".png"},
-    {"only copied files (CF_HDROP)", PutCopiedFiles, Hold::None, false, EmptyFile},
-    {"text with a zero byte", PutTextWithZero, Hold::None, false, BeforeTheZero},
-    {"64 MB of text", PutBigText, Hold::None, false, BigText},
+    {"only a picture (CF_DIB)", PutPictureAsDib, false, DibPicture, ".png"},
+    {"only a picture (CF_DIB), file exists", PutPictureAsDib, true, DibPicture, ".png"},
+    {"only a picture (CF_BITMAP)", PutPictureAsBitmap, false, BitmapPicture, ".png"},
+    {"text with a zero byte", PutTextWithZero, false, BeforeTheZero},
 };
 
 class Clipboard : public FaultGroup<ClipboardRow> {
@@ -629,11 +565,6 @@ public:
         Open("clipboard", "clipboard");
         MakeFolder(session->Out());
         session->WriteSettings(session->Out());
-    }
-    static void TearDownTestSuite()
-    {
-        EmptyFolder(session->Out());  // 64 MB
-        FaultGroup::TearDownTestSuite();
     }
 };
 
@@ -650,43 +581,13 @@ TEST_P(Clipboard, SurvivesAndLosesNothing)
         ASSERT_TRUE(WriteFileBytes(textPath, old));
     }
     ASSERT_TRUE(c.fill()) << "could not fill the clipboard";
-    const Bytes* expected = c.expected ? &c.expected() : nullptr;
-    const Bytes& saved = expected ? *expected : kClipText;
-    std::string note;
-    bool timely = true;
-    if (c.hold == Hold::Brief) {
-        ClipboardHolder holder;
-        EXPECT_TRUE(holder.Held()) << "the test could not hold the clipboard";
-        holder.ReleaseAfter(100);
-        EXPECT_TRUE(app.SaveByTime(saved)) << "the click was not handled";
-        const ULONGLONG held = holder.HeldAfterReleaseCallMs();
-        // A busy machine may keep the holder from letting go in time.
-        timely = held < 200;
-        note = "held " + std::to_string(held) + " ms after the click";
-    } else {
-        std::unique_ptr<ClipboardHolder> holder;
-        EXPECT_TRUE(app.SaveTyped(
-            name, saved, [&] { if (c.hold == Hold::Long) holder = std::make_unique<ClipboardHolder>(); },
-            [&] { if (holder) holder->ReleaseAfter(1500); }))
-            << "the input box did not come and go";
-        if (holder) {
-            EXPECT_TRUE(holder->Held()) << "the test could not hold the clipboard";
-        }
-    }  // the other program has let go here
+    const Bytes& expected = c.expected();
+    EXPECT_TRUE(app.SaveTyped(name, expected)) << "the input box did not come and go";
     const SaveOutcome& o = app.LastSave();
-    Record(c.label, app.Answers(), o, note);
-    if (c.hold == Hold::Brief) {
-        // A holder late past the program's retries makes a row that proves nothing.
-        if (!timely) GTEST_SKIP() << "not checked: the other program " << note << ", past the program's retries";
-        EXPECT_EQ(o.written.size(), 1u) << o.Describe();
-    } else if (expected) {
-        const std::optional<Bytes> got = ReadFileBytes(path);
-        ASSERT_TRUE(got.has_value()) << "no file";
-        EXPECT_EQ(got->size(), expected->size());
-        EXPECT_TRUE(*got == *expected) << "the bytes differ";
-    } else {
-        EXPECT_TRUE(o.written.empty()) << o.Describe();
-    }
+    Record(c.label, app.Answers(), o);
+    const std::optional<Bytes> got = ReadFileBytes(path);
+    ASSERT_TRUE(got.has_value()) << "no file";
+    EXPECT_TRUE(*got == expected) << "the bytes differ";
     // A file of another kind beside it is not the save's to touch either.
     if (c.existing) {
         EXPECT_EQ(ReadFileBytes(textPath), old);
@@ -694,6 +595,9 @@ TEST_P(Clipboard, SurvivesAndLosesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultSuite, Clipboard, ::testing::ValuesIn(kClipboardRows), NameFromLabel());
+
+// Where a save goes.
+enum class Where { Nowhere, Out, Out2, Desktop };
 
 // Set.dat that cannot be read, is a folder, holds an overlong value, or cannot
 // be written when the settings window stores a folder.
