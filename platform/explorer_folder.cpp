@@ -1,5 +1,6 @@
 #include "platform/explorer_folder.h"
 
+#include <dwmapi.h>
 #include <exdisp.h>
 #include <servprov.h>
 #include <shlobj.h>
@@ -8,7 +9,6 @@
 #include <algorithm>
 
 #include "platform/ansi_path.h"
-#include "platform/ole.h"
 #include "platform/system_library.h"
 
 namespace {
@@ -23,10 +23,16 @@ struct Lookup {
     decltype(&CoCreateInstance) create;
     decltype(&CoTaskMemFree) free;
     decltype(&SHGetPathFromIDListW) pathOf;
+    decltype(&DwmGetWindowAttribute) attributeOf;  // null where the system has no DWM
     HANDLE done;
     LONG holders;
     std::vector<ShownFolder> shown;
 };
+
+// Whether a lookup is still waiting for the shell: a hung Explorer holds its
+// thread until it answers, and later saves must not pile up more of them.
+LONG g_lookupUnfinished = 0;
+HMODULE g_dwm = nullptr;
 
 void Release(Lookup* lookup)
 {
@@ -72,29 +78,28 @@ std::wstring FolderOf(const Lookup& lookup, IShellBrowser* browser)
 }
 
 // An item of the shell's list of windows, where it is an Explorer window in
-// sight: a window shown and not minimised, and on Windows 11 the tab shown in it.
+// sight: shown, not minimised, not on another virtual desktop (cloaked), and
+// on Windows 11 the tab shown in it.
 bool ReadShownFolder(const Lookup& lookup, IDispatch* item, ShownFolder& shown)
 {
     bool read = false;
-    IWebBrowser2* web = nullptr;
     IServiceProvider* services = nullptr;
     IShellBrowser* browser = nullptr;
-    SHANDLE_PTR handle = 0;
     HWND tab = nullptr;
-    if (SUCCEEDED(item->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&web))) && web &&
-        SUCCEEDED(web->get_HWND(&handle)) &&
-        SUCCEEDED(item->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&services))) && services &&
+    if (SUCCEEDED(item->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&services))) && services &&
         SUCCEEDED(services->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, reinterpret_cast<void**>(&browser))) &&
         browser && SUCCEEDED(browser->GetWindow(&tab))) {
-        const HWND window = reinterpret_cast<HWND>(static_cast<LONG_PTR>(handle));
-        if (IsWindowVisible(window) && !IsIconic(window) && IsWindowVisible(tab)) {
+        // On Windows 11 the browser's window is its tab, inside Explorer's window.
+        const HWND window = GetAncestor(tab, GA_ROOT);
+        DWORD cloaked = 0;
+        if (lookup.attributeOf) lookup.attributeOf(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked);
+        if (IsWindowVisible(tab) && !IsIconic(window) && !cloaked) {
             shown = {ZOrderOf(window), FolderOf(lookup, browser)};
             read = shown.zOrder != kNotInZOrder;
         }
     }
     if (browser) browser->Release();
     if (services) services->Release();
-    if (web) web->Release();
     return read;
 }
 
@@ -102,13 +107,14 @@ void ListShownFolders(Lookup& lookup)
 {
     if (FAILED(lookup.initialize(nullptr, COINIT_APARTMENTTHREADED))) return;
     IShellWindows* windows = nullptr;
-    // Wine has no such class (REGDB_E_CLASSNOTREG): no Explorer window.
+    // Wine's list, served by its explorer.exe, counts nothing (E_NOTIMPL):
+    // no Explorer window there.
     if (SUCCEEDED(lookup.create(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows,
                                 reinterpret_cast<void**>(&windows))) &&
         windows) {
-        long count = 0;
+        LONG count = 0;
         if (FAILED(windows->get_Count(&count))) count = 0;
-        for (long i = 0; i < count; ++i) {
+        for (LONG i = 0; i < count; ++i) {
             VARIANT index{};
             index.vt = VT_I4;
             index.lVal = i;
@@ -127,6 +133,7 @@ DWORD WINAPI LookUp(void* parameter)
 {
     Lookup* lookup = static_cast<Lookup*>(parameter);
     ListShownFolders(*lookup);
+    InterlockedExchange(&g_lookupUnfinished, 0);
     SetEvent(lookup->done);
     Release(lookup);
     return 0;
@@ -147,6 +154,56 @@ bool IsDesktop(HWND window)
     return lstrcmpA(name, "Progman") == 0 || lstrcmpA(name, "WorkerW") == 0;
 }
 
+// What the thread that shows a file needs, loaded before it starts.
+struct Showing {
+    decltype(&CoInitializeEx) initialize;
+    decltype(&CoUninitialize) uninitialize;
+    decltype(&CoTaskMemFree) free;
+    decltype(&ILCreateFromPathW) itemsOf;
+    decltype(&SHOpenFolderAndSelectItems) show;
+    decltype(&ShellExecuteA) openFolder;
+    Text file;
+};
+
+void Show(const Showing& showing)
+{
+    const Text& file = showing.file;
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        showing.openFolder(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        return;
+    }
+    // A file gone since (deleted, renamed): its folder is shown instead.
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const Text folder = FolderOfFile(file);
+        if (!folder.empty()) showing.openFolder(nullptr, "open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        return;
+    }
+    // The shell takes no doubled backslash, which a folder ending with one
+    // (the desktop, a drive's root) leaves before the name; the full path
+    // has none.
+    wchar_t full[MAX_PATH] = {};
+    const DWORD length = GetFullPathNameW(WideOf(file).c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) return;
+    if (const PIDLIST_ABSOLUTE items = showing.itemsOf(full)) {
+        showing.show(items, 0, nullptr, 0);
+        showing.free(items);
+    }
+}
+
+// The shell may take its time (a slow or hung Explorer, a folder on a
+// network): the program's window keeps answering meanwhile.
+DWORD WINAPI ShowFile(void* parameter)
+{
+    Showing* showing = static_cast<Showing*>(parameter);
+    if (SUCCEEDED(showing->initialize(nullptr, COINIT_APARTMENTTHREADED))) {
+        Show(*showing);
+        showing->uninitialize();
+    }
+    delete showing;
+    return 0;
+}
+
 }  // namespace
 
 WorkingFolder ChooseWorkingFolder(const std::vector<ShownFolder>* shown, bool desktopInFront)
@@ -160,28 +217,35 @@ WorkingFolder ChooseWorkingFolder(const std::vector<ShownFolder>* shown, bool de
     return {WorkingFolderFound::Explorer, top->path};
 }
 
-WorkingFolder FindWorkingFolder(HWND front, DWORD timeoutMs)
+WorkingFolder FindWorkingFolder(HWND front, DWORD timeoutMs, decltype(&CoCreateInstance) createList)
 {
     if (IsDesktop(front)) return ChooseWorkingFolder(nullptr, true);
+    // The shell has not answered the last one yet: it would not answer this one either.
+    if (InterlockedCompareExchange(&g_lookupUnfinished, 0, 0)) return ChooseWorkingFolder(nullptr, false);
     const HMODULE ole = ComModule();
+    if (!g_dwm) g_dwm = LoadSystemLibrary("dwmapi.dll");
     Lookup* lookup = new Lookup{
         FunctionOf<decltype(&CoInitializeEx)>(ole, "CoInitializeEx"),
         FunctionOf<decltype(&CoUninitialize)>(ole, "CoUninitialize"),
-        FunctionOf<decltype(&CoCreateInstance)>(ole, "CoCreateInstance"),
+        createList ? createList : FunctionOf<decltype(&CoCreateInstance)>(ole, "CoCreateInstance"),
         FunctionOf<decltype(&CoTaskMemFree)>(ole, "CoTaskMemFree"),
         FunctionOf<decltype(&SHGetPathFromIDListW)>(ShellModule(), "SHGetPathFromIDListW"),
+        FunctionOf<decltype(&DwmGetWindowAttribute)>(g_dwm, "DwmGetWindowAttribute"),
         CreateEventA(nullptr, TRUE, FALSE, nullptr),
         2,
         {}};
     HANDLE thread = nullptr;
     if (lookup->initialize && lookup->uninitialize && lookup->create && lookup->free && lookup->pathOf &&
-        lookup->done)
+        lookup->done) {
+        g_lookupUnfinished = 1;
         thread = CreateThread(nullptr, 0, LookUp, lookup, 0, nullptr);
+    }
     bool answered = true;  // a lookup that could not start found nothing
     if (thread) {
         answered = WaitForSingleObject(lookup->done, timeoutMs) == WAIT_OBJECT_0;
         CloseHandle(thread);
     } else {
+        g_lookupUnfinished = 0;
         lookup->holders = 1;
     }
     const WorkingFolder found = ChooseWorkingFolder(answered ? &lookup->shown : nullptr, false);
@@ -189,33 +253,23 @@ WorkingFolder FindWorkingFolder(HWND front, DWORD timeoutMs)
     return found;
 }
 
-bool ShowInExplorer(const Text& file)
+void ShowInExplorer(const Text& file)
 {
-    const auto itemsOf = FunctionOf<decltype(&ILCreateFromPathW)>(ShellModule(), "ILCreateFromPathW");
-    const auto show = FunctionOf<decltype(&SHOpenFolderAndSelectItems)>(ShellModule(), "SHOpenFolderAndSelectItems");
-    const auto openFolder = FunctionOf<decltype(&ShellExecuteA)>(ShellModule(), "ShellExecuteA");
-    const auto freeItems = FunctionOf<decltype(&CoTaskMemFree)>(ComModule(), "CoTaskMemFree");
-    if (!itemsOf || !show || !openFolder || !freeItems) return false;
-    // The shell's calls need COM on this thread.
-    StartOle();
-    const DWORD attributes = GetFileAttributesA(file.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return reinterpret_cast<INT_PTR>(openFolder(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
-    // A file gone since (deleted, renamed): its folder is shown instead.
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const Text folder = FolderOfFile(file);
-        return !folder.empty() &&
-               reinterpret_cast<INT_PTR>(openFolder(nullptr, "open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
-    }
-    // The shell takes no doubled backslash, which a folder ending with one
-    // (the desktop, a drive's root) leaves before the name; the full path
-    // has none.
-    wchar_t full[MAX_PATH] = {};
-    const DWORD length = GetFullPathNameW(WideOf(file).c_str(), MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH) return false;
-    const PIDLIST_ABSOLUTE items = itemsOf(full);
-    if (!items) return false;
-    const bool shown = SUCCEEDED(show(items, 0, nullptr, 0));
-    freeItems(items);
-    return shown;
+    const HMODULE ole = ComModule();
+    Showing* showing = new Showing{
+        FunctionOf<decltype(&CoInitializeEx)>(ole, "CoInitializeEx"),
+        FunctionOf<decltype(&CoUninitialize)>(ole, "CoUninitialize"),
+        FunctionOf<decltype(&CoTaskMemFree)>(ole, "CoTaskMemFree"),
+        FunctionOf<decltype(&ILCreateFromPathW)>(ShellModule(), "ILCreateFromPathW"),
+        FunctionOf<decltype(&SHOpenFolderAndSelectItems)>(ShellModule(), "SHOpenFolderAndSelectItems"),
+        FunctionOf<decltype(&ShellExecuteA)>(ShellModule(), "ShellExecuteA"),
+        file};
+    HANDLE thread = nullptr;
+    if (showing->initialize && showing->uninitialize && showing->free && showing->itemsOf && showing->show &&
+        showing->openFolder)
+        thread = CreateThread(nullptr, 0, ShowFile, showing, 0, nullptr);
+    if (thread)
+        CloseHandle(thread);
+    else
+        delete showing;
 }

@@ -4,6 +4,8 @@
 // when it is in front; and an Explorer window that shows a file.
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -37,10 +39,14 @@ WorkingFolder ChooseWorkingFolder(const std::vector<ShownFolder>* shown, bool de
 
 // The folder the user works in, `front` being the window in front. The shell
 // is asked on a thread of its own, with COM of its own, and waited for
-// `timeoutMs` at most: a busy or hung Explorer must not hang the caller.
-// Loads ole32 and the shell on first use.
-WorkingFolder FindWorkingFolder(HWND front, DWORD timeoutMs);
+// `timeoutMs` at most: a busy or hung Explorer must not hang the caller, and
+// while it keeps one lookup waiting, the next ones time out at once. Loads
+// ole32, the shell and dwmapi on first use. `createList` makes the shell's
+// list of windows where not null (a test's own list), in place of
+// CoCreateInstance.
+WorkingFolder FindWorkingFolder(HWND front, DWORD timeoutMs, decltype(&CoCreateInstance) createList = nullptr);
 
 // Opens an Explorer window on the folder of `file` with the file selected;
-// the folder alone where `file` is a folder. False where the shell refused.
-bool ShowInExplorer(const Text& file);
+// the folder alone where `file` is a folder or gone. Returns at once: the
+// shell is asked on a thread of its own.
+void ShowInExplorer(const Text& file);
