@@ -29,16 +29,22 @@ constexpr UINT kDestroyRequest = WM_APP + 1;  // posted by RequestWindowDestroy
 
 HINSTANCE g_instance = nullptr;
 HWND g_hiddenOwner = nullptr;
-HWND g_frontBeforeClick = nullptr;
+HWND g_leftForProgram = nullptr;
+HWND g_frontAtClick = nullptr;
 
-// Asked before the click activates the program: until then the window in
-// front is the one the user left.
-void RememberWindowInFront()
+// The window the activation of a program window came from, whether by a
+// click or by the keyboard (Alt+Tab, the taskbar): where the user worked.
+// The activation names it; where it does not (Wine names none from another
+// program), a click told it just before, and the keyboard leaves it unknown
+// (null), never the window of an activation long past. Kept where the
+// activation came from another window of the program.
+void RememberWindowLeft(HWND named)
 {
-    const HWND front = GetForegroundWindow();
+    const HWND left = named ? named : g_frontAtClick;
+    g_frontAtClick = nullptr;
     DWORD process = 0;
-    GetWindowThreadProcessId(front, &process);
-    if (front && process != GetCurrentProcessId()) g_frontBeforeClick = front;
+    GetWindowThreadProcessId(left, &process);
+    if (process != GetCurrentProcessId()) g_leftForProgram = left;
 }
 // The program's icon at the sizes of each DPI met, loaded once and kept to
 // the end: a window moved back and forth between monitors loads nothing new.
@@ -171,12 +177,16 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         if (w->layout->onHotKey) w->layout->onHotKey(*w);
         return 0;
     case WM_MOUSEACTIVATE:
-        RememberWindowInFront();
+        // Until the click activates the program, the window in front is the one the user left.
+        g_frontAtClick = GetForegroundWindow();
         break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             RememberFocus(*w);
-        } else if (!IsWindowEnabled(hwnd)) {
+            break;
+        }
+        RememberWindowLeft(reinterpret_cast<HWND>(lParam));
+        if (!IsWindowEnabled(hwnd)) {
             PassActivationToModalWindow(*w);
             return 0;
         }
@@ -223,7 +233,7 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-HWND WindowInFrontBeforeClick() { return g_frontBeforeClick; }
+HWND WindowLeftForProgram() { return g_leftForProgram; }
 
 void InitWindowFrame(HINSTANCE instance)
 {

@@ -37,10 +37,10 @@ ProgramWindow* FindProgramWindow(HWND hwnd);
 // modal window or dialog disables.
 std::vector<HWND> ParentlessProgramWindows(HWND except = nullptr);
 
-// The window of another program that was in front when a click last
-// activated a program window: where the user worked before the click. Null
-// before any such click.
-HWND WindowInFrontBeforeClick();
+// The window of another program that the program's windows were last
+// activated from, by a click or by the keyboard: where the user worked
+// before coming to the program. Null before any such activation.
+HWND WindowLeftForProgram();
 
 // From now on the thread is told to quit (code 0) when the last program
 // window has been destroyed.

@@ -137,8 +137,8 @@ FolderUsed ChooseSaveFolder(SaveTrigger trigger, Text& folder)
 {
     folder = SaveDirectory();
     if (!SaveToCurrentFolder() || CollectIntoOneFile()) return FolderUsed::Settings;
-    // A click brought the program in front of where the user worked.
-    const HWND front = trigger == SaveTrigger::HotKey ? GetForegroundWindow() : WindowInFrontBeforeClick();
+    // A click comes once the user has come over to the program.
+    const HWND front = trigger == SaveTrigger::HotKey ? GetForegroundWindow() : WindowLeftForProgram();
     const WorkingFolder working = FindWorkingFolder(front, kExplorerAnswerMs);
     switch (working.found) {
     case WorkingFolderFound::Explorer:

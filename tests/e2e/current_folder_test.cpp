@@ -222,6 +222,51 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DesktopInFront,
                          testing::Values(DesktopRow{"HotKey", Trigger::HotKey}, DesktopRow{"Click", Trigger::Click}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A click saves by the window the user came over from, however the program
+// was reached: after a click from the desktop, the user goes to another
+// window and comes back by the keyboard (as by Alt+Tab, which no click
+// announces), and a click on the button, in a window already active, saves
+// into the settings' folder, not onto the desktop left long before.
+TEST_F(CurrentFolder, AClickAfterComingByTheKeyboardFollowsTheWindowLeftLast)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("current_folder_keyboard", "SaveToCurrentFolder=1\r\n"));
+    WNDCLASSA desktopClass{};
+    desktopClass.lpfnWndProc = DefWindowProcA;
+    desktopClass.hInstance = GetModuleHandleA(nullptr);
+    desktopClass.lpszClassName = "Progman";
+    ASSERT_TRUE(RegisterClassA(&desktopClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+    ForeignWindow desktop("Progman");
+    ASSERT_TRUE(desktop.ComeToFront());
+    SendMessageA(app_->DefineNameBox(), BM_SETCHECK, BST_UNCHECKED, 0);
+    const auto clickAndTell = [&] {
+        ClickWindowCentre(app_->PasteButton());
+        return WaitForNotice(app_->Pid(), kSlow) != nullptr;
+    };
+    const Bytes first = "桌面之后 from the desktop";
+    SetClipboardBytes(first);
+    ASSERT_TRUE(app_->Save(first, clickAndTell));
+    ASSERT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
+    const std::string onDesktop = app_->LastSave().written.front();
+    ASSERT_EQ(onDesktop.rfind(DesktopFolder(), 0), 0u) << "the first click did not save onto the desktop";
+
+    // A right click takes the first notice away, and nothing else.
+    const HWND notice = WaitForNotice(app_->Pid(), kSlow);
+    ASSERT_TRUE(notice && ClickWindowCentre(notice, true));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(notice); }, kSlow));
+    ForeignWindow other;
+    ASSERT_TRUE(other.ComeToFront());
+    ASSERT_TRUE(SetForegroundWindow(app_->Main()));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == app_->Main(); }, kSlow));
+    const Bytes second = "键盘之后 after the keyboard";
+    SetClipboardBytes(second);
+    ASSERT_TRUE(app_->Save(second, clickAndTell));
+    ASSERT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
+    const std::string path = app_->LastSave().written.front();
+    EXPECT_EQ(path.rfind(Out() + "\\", 0), 0u) << path;
+    DeleteFileA(onDesktop.c_str());
+    if (path.rfind(DesktopFolder(), 0) == 0) DeleteFileA(path.c_str());
+}
+
 // The start stays as light with the item on: the shell comes with the first
 // save that asks Explorer, not before the window shows. (Under Wine ole32 is
 // in every started program already, so COM cannot be told apart here.)
