@@ -161,7 +161,7 @@ struct Showing {
     decltype(&CoTaskMemFree) free;
     decltype(&ILCreateFromPathW) itemsOf;
     decltype(&SHOpenFolderAndSelectItems) show;
-    decltype(&ShellExecuteA) openFolder;
+    decltype(&ShellExecuteExA) openFolder;
     Text file;
 };
 
@@ -169,14 +169,18 @@ void Show(const Showing& showing)
 {
     const Text& file = showing.file;
     const DWORD attributes = GetFileAttributesA(file.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        showing.openFolder(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-        return;
-    }
     // A file gone since (deleted, renamed): its folder is shown instead.
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const Text folder = FolderOfFile(file);
-        if (!folder.empty()) showing.openFolder(nullptr, "open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        const Text folder = attributes == INVALID_FILE_ATTRIBUTES ? FolderOfFile(file) : file;
+        SHELLEXECUTEINFOA open{};
+        open.cbSize = sizeof open;
+        // Done before the thread ends, which would cut an activation left to
+        // run later short; no box, as ShellExecute shows none.
+        open.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+        open.lpVerb = "open";
+        open.lpFile = folder.c_str();
+        open.nShow = SW_SHOWNORMAL;
+        if (!folder.empty()) showing.openFolder(&open);
         return;
     }
     // The shell takes no doubled backslash, which a folder ending with one
@@ -262,7 +266,7 @@ void ShowInExplorer(const Text& file)
         FunctionOf<decltype(&CoTaskMemFree)>(ole, "CoTaskMemFree"),
         FunctionOf<decltype(&ILCreateFromPathW)>(ShellModule(), "ILCreateFromPathW"),
         FunctionOf<decltype(&SHOpenFolderAndSelectItems)>(ShellModule(), "SHOpenFolderAndSelectItems"),
-        FunctionOf<decltype(&ShellExecuteA)>(ShellModule(), "ShellExecuteA"),
+        FunctionOf<decltype(&ShellExecuteExA)>(ShellModule(), "ShellExecuteExA"),
         file};
     HANDLE thread = nullptr;
     if (showing->initialize && showing->uninitialize && showing->free && showing->itemsOf && showing->show &&
