@@ -147,8 +147,8 @@ TEST_F(CurrentFolder, TheItemIsOffAtFirstAndIsKeptAcrossARestart)
     EXPECT_EQ(SetDat(), "[Set]\r\nHH=" + Out() + "\r\nSaveToCurrentFolder=0\r\n");
 }
 
-// Under Wine the shell lists no Explorer window (its class of windows is not
-// registered), so the lookup finds none and the settings' folder stands in:
+// Under Wine the shell lists no Explorer window (the list its explorer.exe
+// serves counts none), so the lookup finds none and the settings' folder stands in:
 // the notice says so, as it says after a hot key, and a click on it shows
 // the file in Explorer.
 TEST_F(CurrentFolder, WithNoExplorerFolderAClickSavesIntoTheSettingsFolderAndSaysSo)
