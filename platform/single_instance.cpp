@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/process_image.h"
+
 namespace {
 
 constexpr int kLookTries = 100;
@@ -12,13 +14,9 @@ constexpr DWORD kPauseBetweenLooksMs = 50;
 // been started by another name of the same file, or from a longer path.
 bool IsProgramFile(DWORD pid, const wchar_t* path)
 {
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!process) return false;
-    std::wstring name(32768, L'\0'), full(32768, L'\0');
-    DWORD length = static_cast<DWORD>(name.size());
-    const bool named = QueryFullProcessImageNameW(process, 0, name.data(), &length) != 0;
-    CloseHandle(process);
-    if (!named) return false;
+    const std::wstring name = ProcessImagePath(pid);
+    if (name.empty()) return false;
+    std::wstring full(32768, L'\0');
     const DWORD fullLength = GetLongPathNameW(name.c_str(), full.data(), static_cast<DWORD>(full.size()));
     return lstrcmpiW(fullLength && fullLength < full.size() ? full.c_str() : name.c_str(), path) == 0;
 }
