@@ -146,7 +146,7 @@ ClipboardText CopyPicture(ClipboardPicture& picture, const std::vector<UINT>& or
 }  // namespace
 
 ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* size, HWND opener,
-                                ClipboardPicture* picture)
+                                ClipboardPicture* picture, bool (*ownerSkipped)(HWND owner))
 {
     std::size_t bytes = 0;
     text.clear();
@@ -157,7 +157,8 @@ ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* siz
     // Windows' own conversion to CF_TEXT would turn into '?'.
     std::wstring unicode;
     bool fromUnicode = false;
-    if (marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats)) {
+    if ((marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats)) &&
+        !(ownerSkipped && ownerSkipped(GetClipboardOwner()))) {
         const std::vector<UINT> order = FormatsInOrder();
         fromUnicode = UnicodeTextIsOriginal(order);
         result = fromUnicode ? CopyUnicodeText(unicode, bytes) : ReadAnsiText(text, bytes);

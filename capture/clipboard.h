@@ -44,9 +44,12 @@ enum class PrivacyMarks { Ignored, Honoured };
 // owner window when none is given. Where there is no text (Absent) and
 // `picture` is given, the picture there is copied out into it in the same
 // opening: "PNG" data first, else the bitmap with the richest header, a
-// device-dependent bitmap being turned into a 32-bit DIB.
+// device-dependent bitmap being turned into a 32-bit DIB. Where
+// `ownerSkipped` is given and says so of the clipboard's owner window,
+// nothing is read and the copy counts as marked private.
 ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks = PrivacyMarks::Ignored, std::size_t* size = nullptr,
-                                HWND opener = nullptr, ClipboardPicture* picture = nullptr);
+                                HWND opener = nullptr, ClipboardPicture* picture = nullptr,
+                                bool (*ownerSkipped)(HWND owner) = nullptr);
 
 // A reading of the clipboard's text, as ReadClipboardText gives it.
 struct ClipboardRead {

@@ -3,8 +3,10 @@
 #include <atomic>
 
 #include "capture/copy_listening.h"
+#include "capture/text_encoding.h"
 #include "platform/clipboard_listener.h"
 #include "platform/lock.h"
+#include "platform/process_image.h"
 
 namespace {
 
@@ -29,12 +31,31 @@ constexpr DWORD kLookEveryMs = 1;
 constexpr ULONGLONG kLongestEndMs = 30000;
 
 // The copies read and not yet taken by the window, oldest first: a message
-// cannot carry them, as any program can post the window any message.
-Lock g_queueLock;
+// cannot carry them, as any program can post the window any message. The
+// lock guards the filter too, which the window's thread changes while
+// copies are read.
+Lock g_lock;
 CaughtCopy* g_first = nullptr;
 CaughtCopy** g_end = &g_first;
 // Whether a copy without text is read for its picture.
 std::atomic<bool> g_pictures{false};
+CopyFilter g_filter;
+
+// Asked while the clipboard is open for the copy, so that the owner is that
+// copy's program.
+bool OwnerSkipped(HWND owner)
+{
+    g_lock.Enter();
+    DWORD pid = 0;
+    bool skipped = false;
+    std::wstring programs;
+    if (!g_filter.programs.empty() && owner && GetWindowThreadProcessId(owner, &pid) &&
+        WideOfBytes(CP_ACP, g_filter.programs.data(), g_filter.programs.size(), programs)) {
+        skipped = ProgramInList(programs, ProcessImagePath(pid));
+    }
+    g_lock.Leave();
+    return skipped;
+}
 
 // What a catching thread keeps.
 struct Catching {
@@ -56,18 +77,22 @@ void ReadCopy(HWND catcher, Catching& c)
     auto* copy = new CaughtCopy{c.number, c.heard, {}};
     ClipboardRead& read = copy->read;
     read.result = ReadClipboardText(read.text, PrivacyMarks::Honoured, &read.size, catcher,
-                                    g_pictures ? &read.picture : nullptr);
-    // A marked copy leaves no trace, and one without text (or a picture,
-    // where pictures are caught too) nothing to save.
+                                    g_pictures ? &read.picture : nullptr, OwnerSkipped);
+    g_lock.Enter();
+    const unsigned shortest = g_filter.shortest;
+    g_lock.Leave();
+    const bool tooShort = read.result == ClipboardText::Read && !TextWorthKeeping(read.text, shortest);
+    // A marked or left-out copy leaves no trace, and one without text (or a
+    // picture, where pictures are caught too) nothing to save.
     const bool nothing = read.result == ClipboardText::Absent && read.picture.kind == ClipboardPicture::Kind::None;
-    if (read.result == ClipboardText::Private || nothing) {
+    if (read.result == ClipboardText::Private || nothing || tooShort) {
         delete copy;
         return;
     }
-    g_queueLock.Enter();
+    g_lock.Enter();
     *g_end = copy;
     g_end = &copy->next;
-    g_queueLock.Leave();
+    g_lock.Leave();
     PostMessageA(c.target, c.message, 0, 0);
 }
 
@@ -175,11 +200,21 @@ void StopCatchingCopies(bool finishing)
 
 CaughtCopy* TakeCaughtCopy()
 {
-    g_queueLock.Enter();
+    g_lock.Enter();
     CaughtCopy* copy = g_first;
     if (copy && !(g_first = copy->next)) g_end = &g_first;
-    g_queueLock.Leave();
+    g_lock.Leave();
     return copy;
 }
 
 void CatchPicturesToo(bool on) { g_pictures = on; }
+
+void FilterCopies(const CopyFilter& filter)
+{
+    g_lock.Enter();
+    g_filter = filter;
+    g_lock.Leave();
+}
+
+// Only the catching threads read it besides.
+const CopyFilter& CopiesFiltered() { return g_filter; }

@@ -8,6 +8,7 @@
 
 #include "capture/clipboard.h"
 #include "capture/date_time.h"
+#include "platform/text.h"
 
 // A copy as the catching thread read it.
 struct CaughtCopy {
@@ -18,8 +19,9 @@ struct CaughtCopy {
 };
 
 // Starts a catching and returns once it listens: from now on each copy made,
-// unless its program marked it private (capture/privacy_marks) or it holds no
-// text (and no picture, where pictures are caught too), joins the program's queue of caught copies, and `window` is posted
+// unless its program marked it private (capture/privacy_marks), the filter
+// in force leaves it out (FilterCopies) or it holds no text (and no picture,
+// where pictures are caught too), joins the program's queue of caught copies, and `window` is posted
 // `message`, which carries nothing: the window takes the copies from the
 // queue (TakeCaughtCopy). The catching's number (never 0), or 0 when the
 // clipboard cannot be listened to or no thread started (GetLastError() says
@@ -39,3 +41,16 @@ CaughtCopy* TakeCaughtCopy();
 // Whether a copy without text is caught for its picture, from the next copy
 // on, whichever catching is in force.
 void CatchPicturesToo(bool on);
+
+// What the catching leaves out, from the next copy on: every copy, pictures
+// too, that a program of `programs` put on the clipboard (its window owning
+// the clipboard as the copy is read; a copy without an owner window, or
+// whose program cannot be asked its name, is kept), and texts that
+// TextWorthKeeping refuses for `shortest`.
+struct CopyFilter {
+    Text programs;  // program file names in the ANSI code page, separated by ';' (ProgramInList)
+    unsigned shortest = 1;
+};
+void FilterCopies(const CopyFilter& filter);
+// The filter in force, for the thread that changes it.
+const CopyFilter& CopiesFiltered();

@@ -17,3 +17,44 @@ void HeardCopies::Saved(CopySave outcome, Text&& text)
 {
     if (outcome == CopySave::Written || outcome == CopySave::AlreadySaved) last_ = std::move(text);
 }
+
+bool TextWorthKeeping(const Text& bytes, unsigned shortest)
+{
+    const bool utf8 = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const char* const end = bytes.data() + bytes.size();
+    unsigned count = 0;
+    bool blanksOnly = true;
+    // Character by character, and only as far as the answer needs: a long
+    // copy is known to be worth keeping after its first few characters. A
+    // character beyond the 16-bit range does not fit `unit`, which stays 0:
+    // no blank.
+    for (const char* at = bytes.data() + (utf8 ? 3 : 0); at < end && (blanksOnly || count < shortest);) {
+        const char* next = utf8 ? at + 1 : CharNextExA(CP_ACP, at, 0);
+        while (utf8 && next < end && (*next & 0xC0) == 0x80) ++next;
+        wchar_t unit = 0;
+        MultiByteToWideChar(utf8 ? CP_UTF8 : CP_ACP, 0, at, static_cast<int>(next - at), &unit, 1);
+        at = next;
+        WORD type = 0;
+        GetStringTypeW(CT_CTYPE1, &unit, 1, &type);
+        blanksOnly = blanksOnly && (type & C1_SPACE);
+        count += unit != L'\r' && unit != L'\n';
+    }
+    return !blanksOnly && count >= shortest;
+}
+
+bool ProgramInList(const std::wstring& list, const std::wstring& path)
+{
+    const std::size_t name = path.rfind(L'\\') + 1;
+    for (std::size_t at = 0; at < list.size() && name < path.size();) {
+        std::size_t end = list.find(L';', at);
+        if (end == std::wstring::npos) end = list.size();
+        const std::size_t next = end + 1;
+        while (at < end && list[at] == L' ') ++at;
+        while (end > at && list[end - 1] == L' ') --end;
+        if (CompareStringOrdinal(&list[at], static_cast<int>(end - at), &path[name],
+                                 static_cast<int>(path.size() - name), TRUE) == CSTR_EQUAL)
+            return true;
+        at = next;
+    }
+    return false;
+}

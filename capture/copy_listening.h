@@ -3,6 +3,8 @@
 // make one copy, and which copies are worth a file.
 #include <windows.h>
 
+#include <string>
+
 #include "capture/numbered_copy.h"
 #include "platform/text.h"
 
@@ -42,3 +44,16 @@ public:
 private:
     Text last_;
 };
+
+// Whether a copied text, as the bytes of its file (the ANSI code page, or
+// UTF-8 after its byte-order mark), is worth a file: it has at least
+// `shortest` characters, line ends not counted (a line copied whole brings
+// its own) and a character beyond the 16-bit range (an emoji) counted once,
+// and it holds more than blanks (spaces, tabs, line ends, the ideographic
+// space and the other characters Windows calls space).
+bool TextWorthKeeping(const Text& bytes, unsigned shortest);
+
+// Whether the file name of the program file at `path` is one of those in
+// `list`, names separated by ';', each without the spaces around it, in any
+// letter case. An empty path, a program not known, is in no list.
+bool ProgramInList(const std::wstring& list, const std::wstring& path);

@@ -121,6 +121,92 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"a", kWritten, true}, {"b", CopySave::Refused, true}, {"a", kWritten, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- what every-copy mode leaves out ----------------------------------------
+
+// A UTF-8 file's bytes, as the program writes a text its code page lacks.
+Text Utf8File(const std::wstring& text)
+{
+    Text bytes(text.size() * 4, '\0');
+    bytes.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                              bytes.data(), static_cast<int>(bytes.size()),
+                                                              nullptr, nullptr)));
+    return "\xEF\xBB\xBF" + bytes;
+}
+
+struct WorthCase {
+    const char* name;
+    Text bytes;
+    unsigned shortest;
+    bool worth;
+};
+void PrintTo(const WorthCase& c, std::ostream* os) { *os << c.name; }
+
+class CopyWorthKeeping : public testing::TestWithParam<WorthCase> {};
+
+TEST_P(CopyWorthKeeping, CountsCharactersAndLeavesBlanksOut)
+{
+    EXPECT_EQ(TextWorthKeeping(GetParam().bytes, GetParam().shortest), GetParam().worth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CopyWorthKeeping,
+    testing::Values(
+        WorthCase{"Empty", "", 1, false},
+        WorthCase{"OneLetter", "a", 1, true},
+        WorthCase{"Spaces", "   ", 1, false},
+        WorthCase{"TabsAndLineEnds", "\t\r\n \n\r", 1, false},
+        WorthCase{"IdeographicSpaceInGbk", "\xA1\xA1\xA1\xA1", 1, false},
+        WorthCase{"BlanksBeyondGbk", Utf8File(L"\x3000\x00A0\x2003\x3000"), 1, false},
+        WorthCase{"BlanksAloneWhateverTheNumber", "  \r\n  ", 0, false},
+        WorthCase{"BlanksAroundALetter", "  x \r\n", 1, true},
+        WorthCase{"OneShort", "ab", 3, false},
+        WorthCase{"JustEnough", "abc", 3, true},
+        WorthCase{"SpacesWithinCount", "a b", 3, true},
+        WorthCase{"LineEndsDoNotCount", "ab\r\n", 3, false},
+        WorthCase{"LinesCountTheirCharacters", "a\r\nb\nc", 3, true},
+        WorthCase{"ChineseCountsOnceNotPerByte", "\xD6\xD0\xCE\xC4", 3, false},  // 中文
+        WorthCase{"ThreeChineseCharacters", "\xD6\xD0\xCE\xC4\xD7\xD6", 3, true},  // 中文字
+        WorthCase{"EmojiCountsOnceNotPerUnit", Utf8File(L"\U0001F600\U0001F600"), 3, false},
+        WorthCase{"ThreeEmoji", Utf8File(L"\U0001F600\U0001F600\U0001F600"), 3, true},
+        WorthCase{"TheLargestNumber", Text(10000, 'a'), 10000, true},
+        WorthCase{"OneShortOfTheLargest", Text(9999, 'a') + "\r\n", 10000, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ListCase {
+    const char* name;
+    const wchar_t* list;
+    const wchar_t* path;
+    bool in;
+};
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramList : public testing::TestWithParam<ListCase> {};
+
+TEST_P(ProgramList, MatchesWholeFileNamesInAnyCase)
+{
+    EXPECT_EQ(ProgramInList(GetParam().list, GetParam().path), GetParam().in);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ProgramList,
+    testing::Values(ListCase{"First", L"KeePass.exe; mstsc.exe", L"C:\\Program Files\\KeePass\\KeePass.exe", true},
+                    ListCase{"FileNameAlone", L"KeePass.exe", L"KeePass.exe", true},
+                    ListCase{"FolderNamedLikeIt", L"KeePass.exe", L"C:\\KeePass.exe\\Other.exe", false},
+                    ListCase{"SecondInAnotherCase", L"KeePass.exe; mstsc.exe", L"C:\\windows\\system32\\MSTSC.EXE", true},
+                    ListCase{"MixedCase", L"KeePass.exe", L"keepass.EXE", true},
+                    ListCase{"ChineseName", L"\x5BC6\x7801.exe", L"\x5BC6\x7801.EXE", true},
+                    ListCase{"WithoutBlanks", L"a.exe;b.exe", L"b.exe", true},
+                    ListCase{"SpacesAroundAndEmptyNames", L"  a.exe ;; KeePass.exe ; ", L"D:\\KeePass.exe", true},
+                    ListCase{"SpacesWithinKept", L"My Tool.exe", L"C:\\My Tool.exe", true},
+                    ListCase{"SeparatorsOnly", L" ; ;; ", L"C:\\a.exe", false},
+                    ListCase{"PartOfAName", L"KeePass.exe", L"Pass.exe", false},
+                    ListCase{"LongerName", L"KeePass.exe", L"KeePass.exe.exe", false},
+                    ListCase{"WithoutItsEnding", L"KeePass.exe", L"KeePass", false},
+                    ListCase{"EmptyList", L"", L"KeePass.exe", false},
+                    ListCase{"UnknownProgram", L"KeePass.exe", L"", false},
+                    ListCase{"PathEndingInABackslash", L"KeePass.exe", L"C:\\", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- the catching thread beside the window's -------------------------------
 
 // The process's window station opened without the right to the clipboard,
