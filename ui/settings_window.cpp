@@ -2,8 +2,10 @@
 
 #include <commctrl.h>
 
+#include "capture/copy_catcher.h"
 #include "config/active_hot_key.h"
 #include "config/active_save_directory.h"
+#include "config/copy_filters.h"
 #include "config/hot_key_setting.h"
 #include "config/save_directory.h"
 #include "platform/folder_browser.h"
@@ -18,22 +20,43 @@ namespace {
 // Positions in kControls.
 enum Control : std::size_t {
     kCommonDialog, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel,
-    kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote, kOtherSettings,
+    kShortestBox, kShortestLabel, kProgramsBox, kProgramsLabel, kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote,
+    kOtherSettings,
 };
 
 const char kFolderNotInCodePage[] =
     "这个文件夹的路径里有本程序所用的代码页（中文 936）没有的字符，程序无法在那里保存文件。请另选一个文件夹。";
 
 // Every setting beyond the folder lies below the first rows, in the group
-// 其他设置; the window grew by it. Within the group, labels and fields keep
-// the columns of 选择路径 and its box, and the Tab order runs top to bottom
-// (the focus goes through the table from its end).
-constexpr int kHeight = 157 + 84;
+// 其他设置, a row apart; the window grew by it. Within the group, labels and
+// fields keep the columns of 选择路径 and its box where the label fits, and
+// the Tab order runs top to bottom (the focus goes through the table from
+// its end). The row below the hot key's is kept for the file's own settings.
+constexpr int kRow = 32;
+constexpr int kRowsBelowHotKey = 3;
+constexpr int kHeight = 157 + 84 + kRowsBelowHotKey * kRow;
 constexpr int kGroupTop = 118;
 constexpr int kGroupRow = kGroupTop + 40;
+constexpr int kProgramsRow = kGroupRow + 2 * kRow;
+constexpr int kShortestRow = kGroupRow + 3 * kRow;
+// The filters' labels are longer: their fields start further right.
+constexpr int kFilterField = 152;
 
 const ColorPair kFolderBoxColors{RGB(0, 0, 0), RGB(255, 255, 255)};
 constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
+
+// What is wrong with a filter the user wrote: by ProgramListFault, then for
+// 最短字数 not a number and out of range.
+static_assert(kLongestProgramList == 1000 && kMostShortestText == 10000, "the messages name the limits");
+const char* const kFilterFaults[] = {
+    "程序列表太长：最多 1000 个字节（一个汉字占两个）。",
+    "程序名不能带路径（\\ / :），只写文件名，如 KeePass.exe。",
+    "程序名不能带通配符（* ?）。",
+    "程序名里有代码页 936 没有的字符。",
+    "最短字数只能填整数。",
+    "最短字数要在 1 到 10000 之间。",
+};
+constexpr int kFirstShortestFault = 5;
 
 // Beside the hot-key box: why the combination shown does not work.
 void ShowHotKeyNote(ProgramWindow& w, HotKeyRegistration registration)
@@ -51,6 +74,9 @@ void OnCreated(ProgramWindow& w)
     RequireCtrlOrAlt(w.Control(kHotKeyBox));
     ShowHotKeyInBox(w.Control(kHotKeyBox), HotKeyInForce().hotKey);
     ShowHotKeyNote(w, HotKeyInForce().registration);
+    const CopyFilter& filter = CopiesFiltered();
+    WriteWindowText(w.Control(kProgramsBox), filter.programs);
+    WriteWindowText(w.Control(kShortestBox), Decimal(filter.shortest));
     // The first focus stays on "浏览..." as before the hot-key row came.
     w.focusMemory = w.Control(kBrowseButton);
     SetWindowTopmost(w.hwnd);
@@ -71,12 +97,37 @@ void OnBrowseClicked(ProgramWindow& w)
         MessageBoxA(window, kFolderNotInCodePage, "保存路径设置", MB_OK | MB_ICONWARNING);
 }
 
+// The filters as the fields give them, or a message saying what is wrong
+// with the first field at fault, which then has the focus (true).
+bool FiltersRefused(ProgramWindow& w, CopyFilter& filter)
+{
+    // A longer list is cut one past the longest, and then found too long.
+    wchar_t list[kLongestProgramList + 2];
+    GetWindowTextW(w.Control(kProgramsBox), list, static_cast<int>(std::size(list)));
+    int fault = static_cast<int>(CheckProgramList(list, filter.programs));
+    const unsigned shortest = WholeNumberIn(ReadWindowText(w.Control(kShortestBox)));
+    if (!fault && shortest == kNotANumber) fault = kFirstShortestFault;
+    if (!fault && (shortest < 1 || shortest > kMostShortestText)) fault = kFirstShortestFault + 1;
+    if (!fault) {
+        filter.shortest = shortest;
+        return false;
+    }
+    // Before the box: the window gives the focus back where it was as the
+    // box goes.
+    SetFocus(w.Control(fault < kFirstShortestFault ? kProgramsBox : kShortestBox));
+    MessageBoxA(w.hwnd, kFilterFaults[fault - 1], "保存路径设置", MB_OK | MB_ICONWARNING);
+    return true;
+}
+
 // Stores the folder and the hot key and puts both in force, also where
 // Set.dat cannot take them, which the main window's notice then says. A newly
 // chosen combination that another program holds keeps the window open,
-// saying so, for the user to choose another.
+// saying so, for the user to choose another. The filters go with them, and a
+// filter at fault keeps everything as it was until it is mended.
 void OnSaveClicked(ProgramWindow& w)
 {
+    CopyFilter filter;
+    if (FiltersRefused(w, filter)) return;
     SettingWrite write = StoreSaveDirectory(ReadWindowText(w.Control(kFolderBox)));
     ReplaceSaveDirectory(ReadWindowText(w.Control(kFolderBox)));
     const HotKey chosen = HotKeyInBox(w.Control(kHotKeyBox));
@@ -84,6 +135,9 @@ void OnSaveClicked(ProgramWindow& w)
     // Only a hot key that differs from what Set.dat gives adds or changes its
     // line: a user who never touches it keeps the file as it was.
     if (write.stored && !(chosen == LoadHotKey())) write = StoreHotKey(chosen);
+    if (write.stored && filter.programs != LoadSkippedPrograms()) write = StoreSkippedPrograms(filter.programs);
+    if (write.stored && filter.shortest != LoadShortestText()) write = StoreShortestText(filter.shortest);
+    FilterCopies(filter);
     const std::vector<HWND> mainWindows = ParentlessProgramWindows(w.hwnd);
     if (!write.stored && !mainWindows.empty())
         TellSettingNotKept(mainWindows.front(), SettingsFilePath(RunDirectory()), write.error);
@@ -109,6 +163,17 @@ constexpr ControlLayout kControls[] = {
      .width = 259, .height = 32, .text = "", .visible = true, .font = {}, .colors = &kFolderBoxColors},
     {.id = kFolderLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
      .left = 8, .top = 16, .width = 56, .height = 32, .text = "选择路径", .visible = true, .font = {}},
+    {.id = kShortestBox, .kind = ControlKind::EditBox, .className = "EDIT", .style = WS_TABSTOP | ES_AUTOHSCROLL,
+     .exStyle = WS_EX_CLIENTEDGE, .left = kFilterField, .top = kShortestRow, .width = 56, .height = 24, .text = "",
+     .visible = true, .font = {}},
+    {.id = kShortestLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
+     .left = 16, .top = kShortestRow, .width = 136, .height = 24, .text = "最短字数", .visible = true, .font = {}},
+    {.id = kProgramsBox, .kind = ControlKind::EditBox, .className = "EDIT", .style = WS_TABSTOP | ES_AUTOHSCROLL,
+     .exStyle = WS_EX_CLIENTEDGE, .left = kFilterField, .top = kProgramsRow, .width = 224, .height = 24, .text = "",
+     .visible = true, .font = {}},
+    {.id = kProgramsLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
+     .left = 16, .top = kProgramsRow, .width = 136, .height = 24, .text = "不保存这些程序的复制", .visible = true,
+     .font = {}},
     {.id = kHotKeyLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
      .left = 16, .top = kGroupRow, .width = 45, .height = 24, .text = "快捷键", .visible = true, .font = {}},
     {.id = kHotKeyBox, .kind = ControlKind::HotKeyBox, .className = HOTKEY_CLASSA, .style = WS_TABSTOP,
@@ -121,8 +186,8 @@ constexpr ControlLayout kControls[] = {
      .visible = true, .font = {}},
     // Last, so lowest in the z-order: the controls inside it are drawn over it.
     {.id = kOtherSettings, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = kLabelFramesGroup,
-     .exStyle = 0, .left = 8, .top = kGroupTop, .width = 376, .height = 80, .text = "其他设置", .visible = true,
-     .font = {}},
+     .exStyle = 0, .left = 8, .top = kGroupTop, .width = 376, .height = 80 + kRowsBelowHotKey * kRow,
+     .text = "其他设置", .visible = true, .font = {}},
 };
 static_assert(InIdOrder(kControls));
 

@@ -64,14 +64,18 @@ const ControlAt96 kSettingsControls[] = {
     {"浏览...", 320, 15, 64, 32, kStockFont, TextRoom::PushButton},
     {"folder box", 61, 16, 259, 32, kStockFont, TextRoom::None},  // a path scrolls in it
     {"选择路径", 8, 16, 56, 32, kStockFont, TextRoom::Label},
+    {"shortest-text box", 152, 254, 56, 24, kStockFont, TextRoom::None},
+    {"最短字数", 16, 254, 136, 24, kStockFont, TextRoom::Label},
+    {"program list box", 152, 222, 224, 24, kStockFont, TextRoom::None},  // a long list scrolls in it
+    {"不保存这些程序的复制", 16, 222, 136, 24, kStockFont, TextRoom::Label},
     {"快捷键", 16, 158, 45, 24, kStockFont, TextRoom::Label},
     {"hot-key box", 61, 158, 160, 24, kStockFont, TextRoom::None},
     {"hot-key note", 232, 158, 144, 24, kStockFont, TextRoom::Label},
     {"how they are kept", 16, 134, 360, 16, kStockFont, TextRoom::Label},
-    {"其他设置", 8, 118, 376, 80, kStockFont, TextRoom::GroupBox},
+    {"其他设置", 8, 118, 376, 176, kStockFont, TextRoom::GroupBox},
 };
 constexpr SIZE kMainSize{150, 75};
-constexpr SIZE kSettingsSize{397, 241};
+constexpr SIZE kSettingsSize{397, 337};
 constexpr int kExpandedHeight = 130;
 
 // The input box's font: 9 points of 微软雅黑.

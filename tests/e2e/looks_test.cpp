@@ -236,9 +236,10 @@ TEST_F(Looks, SettingsWindowIsGreyWithTheFolderBoxWhite)
 {
     const HWND settings = app_->OpenSettings(kSlow);
     ASSERT_TRUE(settings);
+    // The first edit control: the filters' fields lie below it.
     HWND folderBox = nullptr;
     for (HWND child : ChildrenOf(settings))
-        if (ClassOf(child) == "Edit") folderBox = child;
+        if (!folderBox && ClassOf(child) == "Edit") folderBox = child;
     ASSERT_TRUE(folderBox);
     RECT all{};
     GetClientRect(folderBox, &all);

@@ -14,10 +14,12 @@ namespace {
 // The settings window's children in z-order, top first.
 enum SettingsChild : std::size_t {
     kPlaceholder, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel,
-    kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote, kOtherSettings,
+    kShortestBox, kShortestLabel, kProgramsBox, kProgramsLabel, kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote,
+    kOtherSettings,
 };
-// The window's outer height: 157, and 84 more for the group of other settings below.
-constexpr int kSettingsHeight = 241;
+// The window's outer height: 157, and 84 more for the group of other settings
+// below, and three rows of 32 below the hot key's.
+constexpr int kSettingsHeight = 337;
 
 // Green background of the collapsed main window, clear of the button and the check boxes.
 bool RightClickMainBackground(HWND main)
@@ -281,11 +283,15 @@ TEST_F(SettingsWindowTest, ControlsMatchTheLayout)
         {"Button", "浏览...", {320, 15, 320 + 64, 15 + 32}, true, true},
         {"Edit", nullptr, {61, 16, 61 + 259, 16 + 32}, true, false},
         {"ClipToTextLabel", "选择路径", {8, 16, 8 + 56, 16 + 32}, true, true},
+        {"Edit", "1", {152, 254, 152 + 56, 254 + 24}, true, true},
+        {"ClipToTextLabel", "最短字数", {16, 254, 16 + 136, 254 + 24}, true, true},
+        {"Edit", "", {152, 222, 152 + 224, 222 + 24}, true, true},
+        {"ClipToTextLabel", "不保存这些程序的复制", {16, 222, 16 + 136, 222 + 24}, true, true},
         {"ClipToTextLabel", "快捷键", {16, 158, 16 + 45, 158 + 24}, true, true},
         {"msctls_hotkey32", nullptr, {61, 158, 61 + 160, 158 + 24}, true, true},
         {"ClipToTextLabel", "", {232, 158, 232 + 144, 158 + 24}, true, true},
         {"ClipToTextLabel", "这些设置和文件夹一起，点“保存设置”时保存。", {16, 134, 16 + 360, 134 + 16}, true, true},
-        {"ClipToTextLabel", "其他设置", {8, 118, 8 + 376, 118 + 80}, true, true},
+        {"ClipToTextLabel", "其他设置", {8, 118, 8 + 376, 118 + 176}, true, true},
     };
     const std::vector<HWND> children = ChildrenOf(settings_);
     ASSERT_EQ(children.size(), std::size(expected));
@@ -312,6 +318,11 @@ TEST_F(SettingsWindowTest, ControlsMatchTheLayout)
         EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);
     }
     EXPECT_EQ(StyleOf(Child(kOtherSettings)) & 0xFFFF, 1) << "not a group's frame";
+    for (SettingsChild field : {kProgramsBox, kShortestBox}) {
+        EXPECT_TRUE(StyleOf(Child(field)) & WS_TABSTOP);
+        EXPECT_FALSE(StyleOf(Child(field)) & ES_MULTILINE);
+        EXPECT_TRUE(ExStyleOf(Child(field)) & WS_EX_CLIENTEDGE);
+    }
     const HWND box = Child(kFolderBox);
     EXPECT_TRUE(StyleOf(box) & WS_DISABLED);
     EXPECT_TRUE(StyleOf(box) & ES_AUTOHSCROLL);
@@ -395,7 +406,10 @@ TEST_F(SettingsWindowTest, TabMovesBetweenTheButtonsAndEnterClicksNothing)
         HWND focusAfter;
     };
     const HWND hotKey = Child(kHotKeyBox);
-    for (const Step& step : {Step{false, save}, Step{false, hotKey}, Step{false, browse}, Step{true, hotKey},
+    const HWND programs = Child(kProgramsBox);
+    const HWND shortest = Child(kShortestBox);
+    for (const Step& step : {Step{false, save}, Step{false, hotKey}, Step{false, programs}, Step{false, shortest},
+                             Step{false, browse}, Step{true, shortest}, Step{true, programs}, Step{true, hotKey},
                              Step{true, save}, Step{true, browse}}) {
         PressKey(VK_TAB, step.shift);
         EXPECT_TRUE(WaitForFocusOn(step.focusAfter)) << (step.shift ? "Shift+Tab" : "Tab");
