@@ -36,8 +36,8 @@ bool TextWorthKeeping(const Text& bytes, unsigned shortest)
         at = next;
         WORD type = 0;
         GetStringTypeW(CT_CTYPE1, &unit, 1, &type);
-        blanksOnly = blanksOnly && (type & C1_SPACE);
-        count += unit != L'\r' && unit != L'\n';
+        blanksOnly = blanksOnly && (type & C1_SPACE) != 0;
+        if (unit != L'\r' && unit != L'\n') ++count;
     }
     return !blanksOnly && count >= shortest;
 }
