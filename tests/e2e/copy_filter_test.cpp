@@ -213,6 +213,31 @@ TEST_F(CopyFilters, AClickSavesTheCopyOfAProgramNamed)
     EXPECT_EQ(TextsIn(desktop_), std::multiset<Bytes>{"点击仍然保存"});
 }
 
+// Collecting every copy into the day's file leaves out the same copies: the
+// entry of a later copy proves that the earlier ones were dealt with.
+TEST_F(CopyFilters, CollectingEveryCopyLeavesOutTheSameCopies)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("cf_collect", "CollectIntoOneFile=1\r\nShortestText=3\r\n" + Bytes(kKeePass)));
+    ASSERT_TRUE(CopyFrom("KeePass.exe", L"收集时的密码"));
+    PauseBetweenCopies(kCopyGapMs);
+    ASSERT_TRUE(Put(L"xy"));
+    PauseBetweenCopies(kCopyGapMs);
+    ASSERT_TRUE(Put(L" \r\n\x3000 "));
+    PauseBetweenCopies(kCopyGapMs);
+    ASSERT_TRUE(Put(L"收集到的字"));
+    Bytes collected;
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> names = FileNamesIn(desktop_);
+        collected = names.size() == 1 ? ReadFileBytes(desktop_ + names[0]).value_or("") : "";
+        return collected.find("收集到的字") != Bytes::npos;
+    }, kSlow)) << "the last copy was not collected";
+    EXPECT_EQ(collected.find("收集时的密码"), Bytes::npos) << collected;
+    EXPECT_EQ(collected.find("xy"), Bytes::npos) << collected;
+    // One entry, the blanks left out too: one time line, whose date has one 年.
+    const Bytes year = "年";
+    EXPECT_EQ(collected.find(year), collected.rfind(year)) << collected;
+}
+
 // --- the settings window ------------------------------------------------------
 
 // What the user writes is stored as written, in force at once and after a
