@@ -38,12 +38,15 @@ LSTATUS Delete(const Registry& r, const wchar_t* key, const wchar_t* name)
 }
 
 // The path of a quoted command in its long form, so that a value naming the
-// program by the short names of its folders is the same program.
+// program by the short names of its folders is the same program. Asked only
+// of a local path with a short name in it: the popup waits for the answer, and
+// a network path or a missing drive could keep it waiting.
 std::wstring LongPathOf(const std::wstring& command)
 {
     const std::wstring path = command.size() > 1 && command.front() == L'"' && command.back() == L'"'
                                   ? command.substr(1, command.size() - 2)
                                   : command;
+    if (path.find(L'~') == std::wstring::npos || path.rfind(L"\\\\", 0) == 0) return path;
     wchar_t full[MAX_PATH + 1] = {};
     const DWORD length = GetLongPathNameW(path.c_str(), full, MAX_PATH + 1);
     return length && length <= MAX_PATH ? std::wstring(full, length) : path;
