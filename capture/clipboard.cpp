@@ -43,8 +43,9 @@ std::vector<UINT> FormatsInOrder()
 }
 
 // The block's size bounds the search for the terminating zero, in case
-// another program left the text unterminated.
-ClipboardText ReadAnsiText(Text& text, std::size_t& length)
+// another program left the text unterminated. With `room` for CR LF line
+// ends, the copy is allocated with the room the text grows by.
+ClipboardText ReadAnsiText(Text& text, std::size_t& length, bool room)
 {
     const HANDLE data = GetClipboardData(CF_TEXT);
     if (!data) return ClipboardText::Absent;
@@ -52,8 +53,11 @@ ClipboardText ReadAnsiText(Text& text, std::size_t& length)
     if (!bytes) return ClipboardText::Unknown;
     const SIZE_T size = GlobalSize(data);
     length = size ? strnlen(bytes, size) : std::strlen(bytes);
-    const bool copied = SizeWithinMemory(text, length);
-    if (copied) std::memcpy(text.data(), bytes, length);
+    const bool copied = SizeWithinMemory(text, length + (room ? LoneLineEnds(bytes, length) : 0));
+    if (copied) {
+        std::memcpy(text.data(), bytes, length);
+        text.resize(length);
+    }
     GlobalUnlock(data);
     return copied ? ClipboardText::Read : ClipboardText::TooLarge;
 }
@@ -139,7 +143,7 @@ ClipboardText CopyPicture(ClipboardPicture& picture)
 
 }  // namespace
 
-ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* size, HWND opener,
+ClipboardText ReadClipboardText(Text& text, FileFormat format, PrivacyMarks marks, std::size_t* size, HWND opener,
                                 ClipboardPicture* picture)
 {
     std::size_t bytes = 0;
@@ -148,17 +152,20 @@ ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* siz
     if (!OpenClipboardPatiently(opener)) return ClipboardText::Unknown;
     ClipboardText result = ClipboardText::Private;
     // Text that a program put there as Unicode may hold characters that
-    // Windows' own conversion to CF_TEXT would turn into '?'.
+    // Windows' own conversion to CF_TEXT would turn into '?'. Text copied as
+    // ANSI is read as Windows made it Unicode where UTF-8 is chosen.
     std::wstring unicode;
     bool fromUnicode = false;
     if (marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats)) {
-        fromUnicode = UnicodeTextIsOriginal(FormatsInOrder());
-        result = fromUnicode ? CopyUnicodeText(unicode, bytes) : ReadAnsiText(text, bytes);
+        fromUnicode = format.encoding != EncodingChoice::Auto || UnicodeTextIsOriginal(FormatsInOrder());
+        result = fromUnicode ? CopyUnicodeText(unicode, bytes)
+                             : ReadAnsiText(text, bytes, format.lineEnds == LineEndChoice::Crlf);
         if (result == ClipboardText::Absent && picture) result = CopyPicture(*picture);
     }
     CloseClipboard();
-    // The converter fails only for want of memory.
-    if (fromUnicode && result == ClipboardText::Read && !FileBytesOfUnicode(unicode.data(), unicode.size(), text)) {
+    // The converters fail only for want of memory.
+    if (result == ClipboardText::Read && !(fromUnicode ? FileBytesOfUnicode(unicode.data(), unicode.size(), text, format)
+                                                       : ConvertLineEnds(text, 0, format.lineEnds))) {
         text.clear();
         result = ClipboardText::TooLarge;
     }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "config/file_format.h"
 #include "platform/text.h"
 
 // What the clipboard held for a save.
@@ -33,10 +34,10 @@ struct ClipboardPicture {
 enum class PrivacyMarks { Ignored, Honoured };
 
 // Reads the clipboard's text up to its first zero into `text` as the bytes a
-// file should hold; `text` is left empty unless the result is Read. Text put
-// there as CF_TEXT gives exactly its bytes. Text put there as Unicode gives
-// its bytes in the ANSI code page, or UTF-8 with a byte-order mark when that
-// code page lacks one of its characters. Another program holding the
+// file should hold in `format` (FileBytesOfUnicode); `text` is left empty
+// unless the result is Read. Text put there as CF_TEXT gives exactly its
+// bytes where the encoding is Auto, with the line ends `format` asks for.
+// Another program holding the
 // clipboard is waited for a few tries. The clipboard is closed before
 // anything is converted, and whatever the result; `size` gets the text's size
 // in bytes on the clipboard.
@@ -45,13 +46,15 @@ enum class PrivacyMarks { Ignored, Honoured };
 // `picture` is given, the picture there is copied out into it in the same
 // opening: "PNG" data first, else the bitmap with the richest header, a
 // device-dependent bitmap being turned into a 32-bit DIB.
-ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks = PrivacyMarks::Ignored, std::size_t* size = nullptr,
-                                HWND opener = nullptr, ClipboardPicture* picture = nullptr);
+ClipboardText ReadClipboardText(Text& text, FileFormat format = {}, PrivacyMarks marks = PrivacyMarks::Ignored,
+                                std::size_t* size = nullptr, HWND opener = nullptr,
+                                ClipboardPicture* picture = nullptr);
 
 // A reading of the clipboard's text, as ReadClipboardText gives it.
 struct ClipboardRead {
     ClipboardText result = ClipboardText::Absent;
     Text text;
+    FileFormat format;  // the bytes' encoding and line ends
     std::size_t size = 0;
     ClipboardPicture picture;
 };

@@ -55,7 +55,8 @@ void ReadCopy(HWND catcher, Catching& c)
     c.readAt = GetClipboardSequenceNumber();
     auto* copy = new CaughtCopy{c.number, c.heard, {}};
     ClipboardRead& read = copy->read;
-    read.result = ReadClipboardText(read.text, PrivacyMarks::Honoured, &read.size, catcher,
+    read.format = FileFormatInForce();
+    read.result = ReadClipboardText(read.text, read.format, PrivacyMarks::Honoured, &read.size, catcher,
                                     g_pictures ? &read.picture : nullptr);
     // A marked copy leaves no trace, and one without text (or a picture,
     // where pictures are caught too) nothing to save.

@@ -12,6 +12,7 @@
 #include "config/active_hot_key.h"
 #include "config/active_save_directory.h"
 #include "config/collect_into_one_file.h"
+#include "config/file_format.h"
 #include "config/hot_key_setting.h"
 #include "config/save_copied_pictures.h"
 #include "config/save_directory.h"
@@ -234,6 +235,7 @@ void OnCreated(ProgramWindow& w)
     // A combination another program holds leaves the program without one;
     // the settings window says so.
     PutHotKeyInForce(LoadHotKey(), w.hwnd);
+    SetFileFormat(LoadFileFormat());
     if (LoadSaveEveryCopy()) ShowSaveEveryCopy(w, true);
     SetCollectIntoOneFile(LoadCollectIntoOneFile());
     CheckMenuEntry(w, kCollectItem, CollectIntoOneFile());
