@@ -4,6 +4,7 @@
 
 #include "config/active_hot_key.h"
 #include "config/active_save_directory.h"
+#include "config/file_format.h"
 #include "config/hot_key_setting.h"
 #include "config/save_directory.h"
 #include "platform/folder_browser.h"
@@ -18,7 +19,8 @@ namespace {
 // Positions in kControls.
 enum Control : std::size_t {
     kCommonDialog, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel,
-    kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote, kOtherSettings,
+    kLineEndLabel, kLineEndList, kEncodingLabel, kEncodingList, kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote,
+    kOtherSettings,
 };
 
 const char kFolderNotInCodePage[] =
@@ -27,10 +29,17 @@ const char kFolderNotInCodePage[] =
 // Every setting beyond the folder lies below the first rows, in the group
 // 其他设置; the window grew by it. Within the group, labels and fields keep
 // the columns of 选择路径 and its box, and the Tab order runs top to bottom
-// (the focus goes through the table from its end).
-constexpr int kHeight = 157 + 84;
+// (the focus goes through the table from its end). Each row added to the
+// group grows the group and the window by kRowStep.
+constexpr int kRowStep = 32;
+constexpr int kRows = 2;
+constexpr int kHeight = 157 + 52 + kRows * kRowStep;
 constexpr int kGroupTop = 118;
 constexpr int kGroupRow = kGroupTop + 40;
+constexpr int kGroupHeight = 48 + kRows * kRowStep;
+constexpr int kFormatRow = kGroupRow + kRowStep;
+// A drop-down list's field is a row high; its open list takes three items below.
+constexpr int kListHeight = 24 + 3 * 20;
 
 const ColorPair kFolderBoxColors{RGB(0, 0, 0), RGB(255, 255, 255)};
 constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
@@ -51,6 +60,9 @@ void OnCreated(ProgramWindow& w)
     RequireCtrlOrAlt(w.Control(kHotKeyBox));
     ShowHotKeyInBox(w.Control(kHotKeyBox), HotKeyInForce().hotKey);
     ShowHotKeyNote(w, HotKeyInForce().registration);
+    const FileFormat format = FileFormatInForce();
+    SendMessageA(w.Control(kEncodingList), CB_SETCURSEL, static_cast<WPARAM>(format.encoding), 0);
+    SendMessageA(w.Control(kLineEndList), CB_SETCURSEL, static_cast<WPARAM>(format.lineEnds), 0);
     // The first focus stays on "浏览..." as before the hot-key row came.
     w.focusMemory = w.Control(kBrowseButton);
     SetWindowTopmost(w.hwnd);
@@ -71,7 +83,14 @@ void OnBrowseClicked(ProgramWindow& w)
         MessageBoxA(window, kFolderNotInCodePage, "保存路径设置", MB_OK | MB_ICONWARNING);
 }
 
-// Stores the folder and the hot key and puts both in force, also where
+// The position of the item chosen in a drop-down list (the first where none is).
+unsigned char ChosenIn(HWND list)
+{
+    const LRESULT at = SendMessageA(list, CB_GETCURSEL, 0, 0);
+    return static_cast<unsigned char>(at > 0 ? at : 0);
+}
+
+// Stores the folder, the hot key and the file format and puts them in force, also where
 // Set.dat cannot take them, which the main window's notice then says. A newly
 // chosen combination that another program holds keeps the window open,
 // saying so, for the user to choose another.
@@ -84,6 +103,10 @@ void OnSaveClicked(ProgramWindow& w)
     // Only a hot key that differs from what Set.dat gives adds or changes its
     // line: a user who never touches it keeps the file as it was.
     if (write.stored && !(chosen == LoadHotKey())) write = StoreHotKey(chosen);
+    const FileFormat format{static_cast<EncodingChoice>(ChosenIn(w.Control(kEncodingList))),
+                            static_cast<LineEndChoice>(ChosenIn(w.Control(kLineEndList)))};
+    if (write.stored) write = StoreFileFormat(format);
+    SetFileFormat(format);
     const std::vector<HWND> mainWindows = ParentlessProgramWindows(w.hwnd);
     if (!write.stored && !mainWindows.empty())
         TellSettingNotKept(mainWindows.front(), SettingsFilePath(RunDirectory()), write.error);
@@ -109,6 +132,18 @@ constexpr ControlLayout kControls[] = {
      .width = 259, .height = 32, .text = "", .visible = true, .font = {}, .colors = &kFolderBoxColors},
     {.id = kFolderLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
      .left = 8, .top = 16, .width = 56, .height = 32, .text = "选择路径", .visible = true, .font = {}},
+    // Each row of the group comes before the row above it: the focus goes
+    // through the table from its end, and so through the group from its top.
+    {.id = kLineEndLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
+     .left = 232, .top = kFormatRow, .width = 40, .height = 24, .text = "换行符", .visible = true, .font = {}},
+    {.id = kLineEndList, .kind = ControlKind::DropDownList, .className = "COMBOBOX",
+     .style = WS_TABSTOP | CBS_DROPDOWNLIST, .exStyle = 0, .left = 272, .top = kFormatRow, .width = 104,
+     .height = kListHeight, .text = "保持原样\0CRLF\0LF\0", .visible = true, .font = {}},
+    {.id = kEncodingLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
+     .left = 16, .top = kFormatRow, .width = 56, .height = 24, .text = "文件编码", .visible = true, .font = {}},
+    {.id = kEncodingList, .kind = ControlKind::DropDownList, .className = "COMBOBOX",
+     .style = WS_TABSTOP | CBS_DROPDOWNLIST, .exStyle = 0, .left = 72, .top = kFormatRow, .width = 149,
+     .height = kListHeight, .text = "自动\0UTF-8\0UTF-8 (带BOM)\0", .visible = true, .font = {}},
     {.id = kHotKeyLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
      .left = 16, .top = kGroupRow, .width = 45, .height = 24, .text = "快捷键", .visible = true, .font = {}},
     {.id = kHotKeyBox, .kind = ControlKind::HotKeyBox, .className = HOTKEY_CLASSA, .style = WS_TABSTOP,
@@ -121,7 +156,7 @@ constexpr ControlLayout kControls[] = {
      .visible = true, .font = {}},
     // Last, so lowest in the z-order: the controls inside it are drawn over it.
     {.id = kOtherSettings, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = kLabelFramesGroup,
-     .exStyle = 0, .left = 8, .top = kGroupTop, .width = 376, .height = 80, .text = "其他设置", .visible = true,
+     .exStyle = 0, .left = 8, .top = kGroupTop, .width = 376, .height = kGroupHeight, .text = "其他设置", .visible = true,
      .font = {}},
 };
 static_assert(InIdOrder(kControls));
