@@ -44,7 +44,9 @@ std::vector<UINT> FormatsInOrder()
 
 // The block's size bounds the search for the terminating zero, in case
 // another program left the text unterminated. With `room` for CR LF line
-// ends, the copy is allocated with the room the text grows by.
+// ends, the copy is allocated with the room the text grows by, counted on the
+// clipboard's block: a read of it, where turning it afterwards in a copy too
+// small would copy it once more.
 ClipboardText ReadAnsiText(Text& text, std::size_t& length, bool room)
 {
     const HANDLE data = GetClipboardData(CF_TEXT);
@@ -152,17 +154,27 @@ ClipboardText ReadClipboardText(Text& text, FileFormat format, PrivacyMarks mark
     if (!OpenClipboardPatiently(opener)) return ClipboardText::Unknown;
     ClipboardText result = ClipboardText::Private;
     // Text that a program put there as Unicode may hold characters that
-    // Windows' own conversion to CF_TEXT would turn into '?'. Text copied as
-    // ANSI is read as Windows made it Unicode where UTF-8 is chosen.
+    // Windows' own conversion to CF_TEXT would turn into '?'.
     std::wstring unicode;
     bool fromUnicode = false;
+    const bool auto936 = format.encoding == EncodingChoice::Auto;
     if (marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats)) {
-        fromUnicode = format.encoding != EncodingChoice::Auto || UnicodeTextIsOriginal(FormatsInOrder());
+        fromUnicode = UnicodeTextIsOriginal(FormatsInOrder());
         result = fromUnicode ? CopyUnicodeText(unicode, bytes)
-                             : ReadAnsiText(text, bytes, format.lineEnds == LineEndChoice::Crlf);
+                             : ReadAnsiText(text, bytes, auto936 && format.lineEnds == LineEndChoice::Crlf);
         if (result == ClipboardText::Absent && picture) result = CopyPicture(*picture);
     }
     CloseClipboard();
+    // Text copied as ANSI becomes UTF-8 through its characters, read in the
+    // code page as the program reads its ANSI text everywhere: decoded here
+    // rather than asked of the clipboard as Unicode, which another process
+    // converts and hands over far more slowly. Given back first, so that it
+    // takes no more memory than Unicode text copied out.
+    if (result == ClipboardText::Read && !fromUnicode && !auto936) {
+        fromUnicode = WideOfBytes(CP_ACP, text.data(), text.size(), unicode);
+        Text().swap(text);
+        if (!fromUnicode) result = ClipboardText::TooLarge;
+    }
     // The converters fail only for want of memory.
     if (result == ClipboardText::Read && !(fromUnicode ? FileBytesOfUnicode(unicode.data(), unicode.size(), text, format)
                                                        : ConvertLineEnds(text, 0, format.lineEnds))) {

@@ -11,21 +11,48 @@ namespace {
 
 const char kUtf8ByteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
 
-template <typename Char>
-std::size_t CountLoneLineEnds(const Char* text, std::size_t length)
+// The first CR or LF from `at` on, or `end`: a word of bytes at a time, as
+// long lines make most of a text.
+std::size_t NextLineEnd(const char* text, std::size_t at, std::size_t end)
 {
-    std::size_t lone = 0;
-    for (std::size_t i = 0; i < length; ++i)
-        if (text[i] == '\r' ? i + 1 == length || text[i + 1] != '\n' : text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            ++lone;
-    return lone;
+    using Word = std::size_t;
+    constexpr Word ones = ~Word{0} / 0xFF, highs = ones * 0x80;
+    for (Word word; at + sizeof word <= end; at += sizeof word) {
+        std::memcpy(&word, text + at, sizeof word);
+        // A byte of `x` is zero where the word has that character.
+        const Word cr = word ^ (ones * '\r'), lf = word ^ (ones * '\n');
+        if ((((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs) break;
+    }
+    while (at < end && text[at] != '\r' && text[at] != '\n') ++at;
+    return at;
+}
+
+bool IsLone(const WCHAR* text, std::size_t i, std::size_t length)
+{
+    return text[i] == '\r' ? i + 1 == length || text[i + 1] != '\n' : text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+}
+
+bool IsLone(const char* text, std::size_t i, std::size_t length)
+{
+    return text[i] == '\r' ? i + 1 == length || text[i + 1] != '\n' : i == 0 || text[i - 1] != '\r';
 }
 
 }  // namespace
 
-std::size_t LoneLineEnds(const char* text, std::size_t length) { return CountLoneLineEnds(text, length); }
+std::size_t LoneLineEnds(const char* text, std::size_t length)
+{
+    std::size_t lone = 0;
+    for (std::size_t i = NextLineEnd(text, 0, length); i < length; i = NextLineEnd(text, i + 1, length))
+        lone += IsLone(text, i, length);
+    return lone;
+}
 
-std::size_t LoneLineEnds(const WCHAR* text, std::size_t length) { return CountLoneLineEnds(text, length); }
+std::size_t LoneLineEnds(const WCHAR* text, std::size_t length)
+{
+    std::size_t lone = 0;
+    for (std::size_t i = 0; i < length; ++i) lone += IsLone(text, i, length);
+    return lone;
+}
 
 bool ConvertLineEnds(Text& bytes, std::size_t from, LineEndChoice ends)
 {
@@ -48,8 +75,7 @@ bool ConvertLineEnds(Text& bytes, std::size_t from, LineEndChoice ends)
     const std::size_t end = size + growth;
     std::size_t in = from + growth, out = from;
     for (;;) {
-        std::size_t next = in;
-        while (next < end && data[next] != '\r' && data[next] != '\n') ++next;
+        const std::size_t next = NextLineEnd(data, in, end);
         std::memmove(data + out, data + in, next - in);
         out += next - in;
         if (next == end) break;

@@ -30,11 +30,13 @@ std::size_t LoneLineEnds(const char* text, std::size_t length);
 std::size_t LoneLineEnds(const WCHAR* text, std::size_t length);
 
 // Turns the line ends of `bytes` from `from` on into those `ends` asks for,
-// in place, in one pass: for Crlf each lone CR, lone LF and CR LF becomes CR
-// LF; for Lf each CR LF and lone CR becomes LF. The bytes are text of the
-// ANSI code page or UTF-8, in which no byte of a longer character is a CR or
-// an LF. A text that grows is moved only where `bytes` lacks the room
-// (LoneLineEnds); false when the memory left cannot hold it then.
+// in place, in one pass over the text (for Crlf after one that counts the
+// room it grows by): for Crlf each lone CR, lone LF and CR LF becomes CR LF;
+// for Lf each CR LF and lone CR becomes LF. Text that needs no turn is left
+// as it is. The bytes are text of the ANSI code page or UTF-8, in which no
+// byte of a longer character is a CR or an LF. A text that grows is moved to
+// a larger buffer only where `bytes` lacks the room (LoneLineEnds); false
+// when the memory left cannot hold it then.
 bool ConvertLineEnds(Text& bytes, std::size_t from, LineEndChoice ends);
 
 // The file bytes of `length` UTF-16 units, in the encoding and with the line

@@ -157,6 +157,22 @@ TEST(FormatBytes, OfAnsiTextAreItsOwnBytesWithTheLineEndsTurned)
     }
 }
 
+// Line ends are looked for a word of bytes at a time: each is found wherever
+// it falls in a word, among bytes beyond ASCII as well.
+TEST(LineEnds, AreFoundAtEveryPlaceInAWord)
+{
+    for (std::size_t at = 0; at < 20; ++at) {
+        SCOPED_TRACE(at);
+        const std::string head(at, '\xD6'), tail(20 - at, 'x');
+        std::string bytes = head + "\n" + tail + "\r";
+        EXPECT_EQ(LoneLineEnds(bytes.data(), bytes.size()), 2u);
+        ASSERT_TRUE(ConvertLineEnds(bytes, 0, LineEndChoice::Crlf));
+        EXPECT_EQ(bytes, head + "\r\n" + tail + "\r\n");
+        ASSERT_TRUE(ConvertLineEnds(bytes, 0, LineEndChoice::Lf));
+        EXPECT_EQ(bytes, head + "\n" + tail + "\n");
+    }
+}
+
 // Past a byte-order mark, and into the room the bytes were given.
 TEST(LineEnds, AreTurnedFromTheGivenPlaceWithoutMovingTextThatHasRoom)
 {
