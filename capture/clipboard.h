@@ -36,7 +36,8 @@ enum class PrivacyMarks { Ignored, Honoured };
 // Reads the clipboard's text up to its first zero into `text` as the bytes a
 // file should hold in `format` (FileBytesOfUnicode); `text` is left empty
 // unless the result is Read. Text put there as CF_TEXT gives exactly its
-// bytes where the encoding is Auto, with the line ends `format` asks for.
+// bytes where the encoding is Auto, otherwise its characters read in the ANSI
+// code page; either with the line ends `format` asks for.
 // Another program holding the
 // clipboard is waited for a few tries. The clipboard is closed before
 // anything is converted, and whatever the result; `size` gets the text's size
