@@ -2,6 +2,10 @@
 // CF_TEXT, close it, and write the copy with one WriteFile.
 //   baseline_save.exe <file>          saves at once and exits
 //   baseline_save.exe <file> --wait   waits for bench_runner's events (bench_protocol.h)
+//   baseline_save.exe <file> --wait <bytes file>
+//                                     copies the clipboard's text all the same, but writes the bytes
+//                                     of <bytes file>, read before it is released: a bare write of
+//                                     what a program that converts the text writes
 #include <windows.h>
 
 #include <cstdlib>
@@ -48,6 +52,18 @@ int main(int argc, char** argv)
 {
     if (argc < 2) return 2;
     const bool driven = argc > 2 && std::strcmp(argv[2], "--wait") == 0;
+    std::string text, bytes;
+    if (driven && argc > 3) {
+        const HANDLE file = CreateFileA(argv[3], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        LARGE_INTEGER size{};
+        DWORD got = 0;
+        if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size)) return 4;
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        const bool read = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                          got == bytes.size();
+        CloseHandle(file);
+        if (!read) return 4;
+    }
     HANDLE quit = nullptr;
     if (driven) {
         const HANDLE ready = OpenEventNamed(kBaselineReady);
@@ -60,8 +76,7 @@ int main(int argc, char** argv)
         SetEvent(ready);
         WaitForSingleObject(go, INFINITE);
     }
-    std::string text;
-    const bool saved = CopyClipboardText(text) && WriteOnce(argv[1], text);
+    const bool saved = CopyClipboardText(text) && WriteOnce(argv[1], bytes.empty() ? text : bytes);
     // Alive (with the text still held) until the runner has read the peak working set.
     if (driven) WaitForSingleObject(quit, INFINITE);
     return saved ? 0 : 1;

@@ -20,6 +20,7 @@
 
 #include "bench/bench_protocol.h"
 #include "capture/collecting_file.h"
+#include "capture/text_encoding.h"
 #include "tests/e2e/harness.h"
 
 using namespace e2e;
@@ -225,11 +226,13 @@ private:
 // that releases it (the counterpart of the posted click) until the file is
 // complete. Its memory is read while it still holds the text.
 std::optional<double> TimeBaselineSave(const std::string& exe, const std::string& desktop, std::size_t size,
-                                       BaselineEvents& events, SaveFigures& figures, const char* ending = ".txt")
+                                       BaselineEvents& events, SaveFigures& figures, const char* ending = ".txt",
+                                       const std::string& bytesFile = "")
 {
     events.Reset();
     EmptyFolder(desktop);
-    const Process process(exe, "\"" + desktop + "baseline" + ending + "\" --wait");
+    const Process process(exe, "\"" + desktop + "baseline" + ending + "\" --wait" +
+                                   (bytesFile.empty() ? "" : " \"" + bytesFile + "\""));
     std::optional<double> result;
     if (events.WaitReady()) {
         Sleep(20);  // into its wait for the event
@@ -451,6 +454,90 @@ PictureFigures MeasurePictureSave(const std::string& folder, BaselineEvents& eve
         growth.push_back(base.baselineAfter[i].peakMB - base.baselineBefore[i].workingSetMB);
     figures.baselineGrowthMB = Median(growth);
     return figures;
+}
+
+// --- the file's encoding and line ends ----------------------------------------------
+
+// A choice of 文件编码 or 换行符 other than the defaults, and the text copied
+// for it: one whose line ends the choice turns.
+struct FormatCase {
+    const char* label;
+    const char* setDat;
+    FileFormat format;
+    bool lfText;  // the text's lines end with LF alone, else with CR LF
+};
+
+const FormatCase kFormatCases[] = {
+    {"UTF-8", "FileEncoding=UTF-8", {EncodingChoice::Utf8, LineEndChoice::AsCopied}, false},
+    {"UTF-8 BOM", "FileEncoding=UTF-8 BOM", {EncodingChoice::Utf8Bom, LineEndChoice::AsCopied}, false},
+    {"CRLF", "LineEnds=CRLF", {EncodingChoice::Auto, LineEndChoice::Crlf}, true},
+    {"LF", "LineEnds=LF", {EncodingChoice::Auto, LineEndChoice::Lf}, false},
+};
+
+// The bytes the program writes for `text` (GBK, copied as ANSI) in `c`'s
+// format, made by Windows' converters and a plain loop, not the program's.
+std::string FormatBytes(const std::string& text, const FormatCase& c)
+{
+    std::string bytes;
+    if (c.format.encoding == EncodingChoice::Auto) {
+        bytes = text;
+    } else {
+        const int units = MultiByteToWideChar(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(units), L'\0');
+        MultiByteToWideChar(936, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+        bytes.assign(c.format.encoding == EncodingChoice::Utf8Bom ? "\xEF\xBB\xBF" : "");
+        const std::size_t at = bytes.size();
+        bytes.resize(at + static_cast<std::size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &bytes[at], size, nullptr, nullptr);
+    }
+    if (c.format.lineEnds == LineEndChoice::AsCopied) return bytes;
+    std::string turned;
+    turned.reserve(bytes.size() + bytes.size() / 16);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') {
+            turned += bytes[i];
+            continue;
+        }
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        turned += c.format.lineEnds == LineEndChoice::Crlf ? "\r\n" : "\n";
+    }
+    return turned;
+}
+
+// A copy of the program whose Set.dat holds the choice saves the 64 MB text
+// by a click; the baseline copies the clipboard's text as for any save and
+// writes the program's output bytes, read from a file before it is released.
+Pair MeasureFormatSave(const std::string& folder, const SaveCase& c, const FormatCase& f, BaselineEvents& events)
+{
+    const std::string programFolder = FreshProgramFolder("bench_format");
+    CopyIntoFolder(folder + "\\ClipToText.exe", programFolder);
+    if (!WriteFileBytes(programFolder + "\\Set.dat", std::string("[Set]\r\n") + f.setDat + "\r\n"))
+        throw std::runtime_error("cannot prepare " + programFolder);
+    std::string text = MakeText(c.size);
+    if (f.lfText) text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    const std::string output = programFolder + "\\output.bin";
+    const std::size_t size = [&] {
+        const std::string bytes = FormatBytes(text, f);
+        if (!WriteFileBytes(output, bytes)) throw std::runtime_error("cannot write " + output);
+        return bytes.size();
+    }();
+    SetClipboardBytes(text);
+    std::string().swap(text);
+    const std::string desktop = DesktopFolder();
+    const std::string baseline = folder + "\\baseline_save.exe";
+    const App app(programFolder);
+    Pair pair;
+    SaveFigures ignored;
+    TimeOurSave(app.PasteButton(), desktop, size);  // unmeasured, as for a click
+    TimeBaselineSave(baseline, desktop, size, events, ignored, ".txt", output);
+    for (int run = 0; run < c.runs; ++run) {
+        const std::optional<double> ours = TimeOurSave(app.PasteButton(), desktop, size);
+        pair.Add(ours, TimeBaselineSave(baseline, desktop, size, events, ignored, ".txt", output));
+    }
+    EmptyFolder(desktop);
+    DeleteFileA(output.c_str());
+    return pair;
 }
 
 // --- the clipboard kept from others ---------------------------------------------------
@@ -846,6 +933,9 @@ void PrintReport(const std::vector<Row>& rows, const std::vector<std::string>& n
         "  Text: GBK Chinese and ASCII.\n"
         "  by copy: a second ClipToText with the save-every-copy mode on, timed from the end of the copy\n"
         "  (the clipboard closed) until the file is complete; each run copies another text.\n"
+        "  UTF-8, UTF-8 BOM, CRLF, LF: a copy of ClipToText with that 文件编码 or 换行符 in its Set.dat,\n"
+        "  clicked as above; the CRLF run copies the text with LF line ends, the others with CR LF. baseline:\n"
+        "  baseline_save.exe as above, but writing the bytes ClipToText writes, read before it is released.\n"
         "clipboard held: the 64 MB text put there as Unicode (CF_UNICODETEXT alone); the longest stretch in\n"
         "  which another program cannot open the clipboard, from the click until the file is complete.\n"
         "  baseline: the same text copied out of the clipboard by the runner (open, lock, copy, close). The\n"
@@ -919,6 +1009,12 @@ int main(int argc, char** argv)
             rows.push_back(TimedRow("save 64 MB by copy (ms)",
                                     MeasureCopiedSave(folder, std::end(kSaveCases)[-1], events),
                                     Target::AtMost(std::end(kSaveCases)[-1].limit), "%.1f"));
+            for (const FormatCase& f : kFormatCases) {
+                Progress((std::string("save 64 MB, ") + f.label).c_str());
+                rows.push_back(TimedRow(std::string("save 64 MB, ") + f.label + " (ms)",
+                                        MeasureFormatSave(folder, std::end(kSaveCases)[-1], f, events),
+                                        Target::AtMost(1.10), "%.1f"));
+            }
         }
 
         if (wanted("picture")) {

@@ -43,8 +43,11 @@ std::vector<UINT> FormatsInOrder()
 }
 
 // The block's size bounds the search for the terminating zero, in case
-// another program left the text unterminated.
-ClipboardText ReadAnsiText(Text& text, std::size_t& length)
+// another program left the text unterminated. With `room` for CR LF line
+// ends, the copy is allocated with the room the text grows by, counted on the
+// clipboard's block: a read of it, where turning it afterwards in a copy too
+// small would copy it once more.
+ClipboardText ReadAnsiText(Text& text, std::size_t& length, bool room)
 {
     const HANDLE data = GetClipboardData(CF_TEXT);
     if (!data) return ClipboardText::Absent;
@@ -52,8 +55,11 @@ ClipboardText ReadAnsiText(Text& text, std::size_t& length)
     if (!bytes) return ClipboardText::Unknown;
     const SIZE_T size = GlobalSize(data);
     length = size ? strnlen(bytes, size) : std::strlen(bytes);
-    const bool copied = SizeWithinMemory(text, length);
-    if (copied) std::memcpy(text.data(), bytes, length);
+    const bool copied = SizeWithinMemory(text, length + (room ? LoneLineEnds(bytes, length) : 0));
+    if (copied) {
+        std::memcpy(text.data(), bytes, length);
+        text.resize(length);
+    }
     GlobalUnlock(data);
     return copied ? ClipboardText::Read : ClipboardText::TooLarge;
 }
@@ -145,7 +151,7 @@ ClipboardText CopyPicture(ClipboardPicture& picture, const std::vector<UINT>& or
 
 }  // namespace
 
-ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* size, HWND opener,
+ClipboardText ReadClipboardText(Text& text, FileFormat format, PrivacyMarks marks, std::size_t* size, HWND opener,
                                 ClipboardPicture* picture, bool (*ownerSkipped)(HWND owner))
 {
     std::size_t bytes = 0;
@@ -157,16 +163,29 @@ ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks, std::size_t* siz
     // Windows' own conversion to CF_TEXT would turn into '?'.
     std::wstring unicode;
     bool fromUnicode = false;
+    const bool auto936 = format.encoding == EncodingChoice::Auto;
     if ((marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats)) &&
         !(ownerSkipped && ownerSkipped(GetClipboardOwner()))) {
         const std::vector<UINT> order = FormatsInOrder();
         fromUnicode = UnicodeTextIsOriginal(order);
-        result = fromUnicode ? CopyUnicodeText(unicode, bytes) : ReadAnsiText(text, bytes);
+        result = fromUnicode ? CopyUnicodeText(unicode, bytes)
+                             : ReadAnsiText(text, bytes, auto936 && format.lineEnds == LineEndChoice::Crlf);
         if (result == ClipboardText::Absent && picture) result = CopyPicture(*picture, order);
     }
     CloseClipboard();
-    // The converter fails only for want of memory.
-    if (fromUnicode && result == ClipboardText::Read && !FileBytesOfUnicode(unicode.data(), unicode.size(), text)) {
+    // Text copied as ANSI becomes UTF-8 through its characters, read in the
+    // code page as the program reads its ANSI text everywhere: decoded here
+    // rather than asked of the clipboard as Unicode, which another process
+    // converts and hands over far more slowly. Given back first, so that it
+    // takes no more memory than Unicode text copied out.
+    if (result == ClipboardText::Read && !fromUnicode && !auto936) {
+        fromUnicode = WideOfBytes(CP_ACP, text.data(), text.size(), unicode);
+        Text().swap(text);
+        if (!fromUnicode) result = ClipboardText::TooLarge;
+    }
+    // The converters fail only for want of memory.
+    if (result == ClipboardText::Read && !(fromUnicode ? FileBytesOfUnicode(unicode.data(), unicode.size(), text, format)
+                                                       : ConvertLineEnds(text, 0, format.lineEnds))) {
         text.clear();
         result = ClipboardText::TooLarge;
     }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "config/file_format.h"
 #include "platform/text.h"
 
 // What the clipboard held for a save.
@@ -33,10 +34,11 @@ struct ClipboardPicture {
 enum class PrivacyMarks { Ignored, Honoured };
 
 // Reads the clipboard's text up to its first zero into `text` as the bytes a
-// file should hold; `text` is left empty unless the result is Read. Text put
-// there as CF_TEXT gives exactly its bytes. Text put there as Unicode gives
-// its bytes in the ANSI code page, or UTF-8 with a byte-order mark when that
-// code page lacks one of its characters. Another program holding the
+// file should hold in `format` (FileBytesOfUnicode); `text` is left empty
+// unless the result is Read. Text put there as CF_TEXT gives exactly its
+// bytes where the encoding is Auto, otherwise its characters read in the ANSI
+// code page; either with the line ends `format` asks for.
+// Another program holding the
 // clipboard is waited for a few tries. The clipboard is closed before
 // anything is converted, and whatever the result; `size` gets the text's size
 // in bytes on the clipboard.
@@ -47,14 +49,15 @@ enum class PrivacyMarks { Ignored, Honoured };
 // device-dependent bitmap being turned into a 32-bit DIB. Where
 // `ownerSkipped` is given and says so of the clipboard's owner window,
 // nothing is read and the copy counts as marked private.
-ClipboardText ReadClipboardText(Text& text, PrivacyMarks marks = PrivacyMarks::Ignored, std::size_t* size = nullptr,
-                                HWND opener = nullptr, ClipboardPicture* picture = nullptr,
-                                bool (*ownerSkipped)(HWND owner) = nullptr);
+ClipboardText ReadClipboardText(Text& text, FileFormat format = {}, PrivacyMarks marks = PrivacyMarks::Ignored,
+                                std::size_t* size = nullptr, HWND opener = nullptr,
+                                ClipboardPicture* picture = nullptr, bool (*ownerSkipped)(HWND owner) = nullptr);
 
 // A reading of the clipboard's text, as ReadClipboardText gives it.
 struct ClipboardRead {
     ClipboardText result = ClipboardText::Absent;
     Text text;
+    FileFormat format;  // the bytes' encoding and line ends
     std::size_t size = 0;
     ClipboardPicture picture;
 };

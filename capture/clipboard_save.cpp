@@ -139,17 +139,19 @@ CopySave CopySaveOf(Collected collected)
     return CopySave::Refused;
 }
 
-// Adds `text` (a file's bytes, as the clipboard reader gives them) to the
-// collecting file at `path` under the time `now`.
-CopySaveResult CollectText(const Text& path, const Text& text, DateTime now)
+// Adds `text` (a file's bytes, as the clipboard reader gives them in
+// `format`; a file name's, as for Auto, where `named`) to the collecting file
+// at `path` under the time `now`.
+CopySaveResult CollectText(const Text& path, const Text& text, DateTime now, FileFormat format, bool named = false)
 {
     std::wstring wide, time;
     const Text timeWords = FormatDateTime(now);
-    if (!WideOfFileBytes(text, wide) || !WideOfBytes(kProgramCodePage, timeWords.data(), timeWords.size(), time)) {
+    if (!WideOfFileBytes(text, wide, named ? EncodingChoice::Auto : format.encoding) ||
+        !WideOfBytes(kProgramCodePage, timeWords.data(), timeWords.size(), time)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return {CopySave::Refused, 1};
     }
-    return {CopySaveOf(CollectIntoFile(path, time, wide)), 1};
+    return {CopySaveOf(CollectIntoFile(path, time, wide, format)), 1};
 }
 
 // A picture as the listener remembers it: a fingerprint of its bytes rather
@@ -180,7 +182,8 @@ SaveOutcome SavePictureOfCopy(const Text& folder, const Text& stem, bool nameTyp
     SaveOutcome outcome = SavePicture(byTime ? folder + "\\" + FormatDateTime(now) : stem, picture, taken);
     if (byTime && outcome.result == SaveResult::Written) {
         const Text dayFile = NumberedCopyPath(stem, 1);
-        if (CollectText(dayFile, outcome.path.substr(folder.size() + 1), now).outcome == CopySave::Refused)
+        if (CollectText(dayFile, outcome.path.substr(folder.size() + 1), now, FileFormatInForce(), true).outcome ==
+            CopySave::Refused)
             outcome = WriteFailed(dayFile);
     }
     if (heard) {
@@ -214,11 +217,13 @@ SaveOutcome SaveClipboardUnder(const Text& folder, const Text& name, bool nameTy
     // Such a name would put the text where the user never finds it.
     if (nameTyped && !IsSafeTypedName(name)) return Failed(path, SaveFailure::NameRefused);
     ClipboardRead read;
-    if (caught)
+    if (caught) {
         read = std::move(*caught);
-    else
-        read.result = ReadClipboardText(read.text, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored, &read.size,
-                                        nullptr, heard ? nullptr : &read.picture);
+    } else {
+        read.format = FileFormatInForce();
+        read.result = ReadClipboardText(read.text, read.format, heard ? PrivacyMarks::Honoured : PrivacyMarks::Ignored,
+                                        &read.size, nullptr, heard ? nullptr : &read.picture);
+    }
     Text& text = read.text;
     switch (read.result) {
     case ClipboardText::Read:
@@ -230,7 +235,7 @@ SaveOutcome SaveClipboardUnder(const Text& folder, const Text& name, bool nameTy
         if (heard && !heard->Wanted(text)) return {SaveResult::NothingToSave, path};
         {
             const CopySaveResult copy =
-                taken == Taken::Collect ? CollectText(path, text, now) : SaveAsNewCopy(stem, BytesOf(text));
+                taken == Taken::Collect ? CollectText(path, text, now, read.format) : SaveAsNewCopy(stem, BytesOf(text));
             // Told before the listener's memory changes, which may allocate and
             // so touch the error a refusal left.
             SaveOutcome outcome = OutcomeOfCopy(stem, copy);

@@ -96,11 +96,16 @@ bool WriteOrPutBack(HANDLE file, ULONGLONG at, Bytes head, Bytes text, Bytes old
     return false;
 }
 
-// The line break in `encoding`: its first half is the carriage return, its
-// second the line feed.
-Bytes LineBreak(FileEncoding encoding)
+// The size of a character unit in `encoding`.
+std::size_t UnitOf(FileEncoding encoding) { return encoding == FileEncoding::Utf16Le ? 2 : 1; }
+
+// The line break of an entry in `encoding`: CR LF, or LF alone where `lf`.
+// Its last unit is the line feed.
+Bytes LineBreak(FileEncoding encoding, bool lf)
 {
-    return encoding == FileEncoding::Utf16Le ? Bytes{"\r\0\n\0", 4} : Bytes{"\r\n", 2};
+    const Bytes crlf = encoding == FileEncoding::Utf16Le ? Bytes{"\r\0\n\0", 4} : Bytes{"\r\n", 2};
+    const std::size_t unit = UnitOf(encoding);
+    return lf ? Bytes{crlf.data + unit, unit} : crlf;
 }
 
 bool EndsWith(const char* end, Bytes bytes) { return std::memcmp(end - bytes.size, bytes.data, bytes.size) == 0; }
@@ -108,11 +113,10 @@ bool EndsWith(const char* end, Bytes bytes) { return std::memcmp(end - bytes.siz
 // True when `tail`, the file's last bytes, ends an entry that holds `text`
 // (encoded): a time line, a line break, then exactly those bytes. `fromStart`
 // when `tail` begins right after the byte-order mark.
-bool EndsWithEntryOf(const Text& tail, const Text& text, FileEncoding encoding, bool fromStart)
+bool EndsWithEntryOf(const Text& tail, const Text& text, FileEncoding encoding, Bytes lineBreak, bool fromStart)
 {
-    const Bytes lineBreak = LineBreak(encoding);
-    const std::size_t unit = lineBreak.size / 2;
-    const Bytes lineFeed{lineBreak.data + unit, unit};
+    const std::size_t unit = UnitOf(encoding);
+    const Bytes lineFeed{lineBreak.data + lineBreak.size - unit, unit};
     if (tail.size() < lineBreak.size + text.size()) return false;
     const char* lineEnd = tail.data() + tail.size() - text.size();
     if (!EndsWith(tail.data() + tail.size(), BytesOf(text)) || !EndsWith(lineEnd, lineBreak)) return false;
@@ -152,7 +156,8 @@ bool EncodingOfFile(HANDLE file, ULONGLONG size, FileEncoding& encoding)
 }
 
 // Adds the entry to the open `file`, unless its code page cannot hold it.
-Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, const std::wstring& text)
+Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, const std::wstring& text,
+                         FileFormat format)
 {
     FileEncoding encoding;
     if (!EncodingOfFile(file, size, encoding)) return Step::Failed;
@@ -163,24 +168,27 @@ Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, 
     Text head;
     Text encoded;
     const bool empty = encoding == FileEncoding::Empty;
-    if (empty) encoding = FileEncoding::Ansi;
+    if (empty)
+        encoding = format.encoding == EncodingChoice::Utf8      ? FileEncoding::Utf8
+                   : format.encoding == EncodingChoice::Utf8Bom ? FileEncoding::Utf8Bom
+                                                                : FileEncoding::Ansi;
     Step step = AppendEncoded(encoding, text, encoded);
     if (empty && step == Step::Done) {
         Text timeLine;
         step = AppendEncoded(encoding, time, timeLine);
     }
     if (empty && step == Step::Convert) {
-        // What a new file would hold: the ANSI code page where it holds the
-        // text and its time line (a code page without 年月日时分秒 holds no
-        // time line), otherwise UTF-8 after a byte-order mark.
+        // What a new file would hold for Auto: the ANSI code page where it
+        // holds the text and its time line (a code page without 年月日时分秒
+        // holds no time line), otherwise UTF-8 after a byte-order mark.
         encoding = FileEncoding::Utf8Bom;
-        head.append(kUtf8Mark, 3);
         encoded.clear();
         step = AppendEncoded(encoding, text, encoded);
     }
+    if (empty && encoding == FileEncoding::Utf8Bom) head.append(kUtf8Mark, 3);
     if (step != Step::Done) return step;
-    const Bytes lineBreak = LineBreak(encoding);
-    const std::size_t unit = lineBreak.size / 2;
+    const Bytes lineBreak = LineBreak(encoding, format.lineEnds == LineEndChoice::Lf);
+    const std::size_t unit = UnitOf(encoding);
     const std::size_t mark = encoding == FileEncoding::Utf8Bom ? 3 : unit == 2 ? 2 : 0;
     if (size > mark) {
         // The last entry's text and the time line before it, if the file
@@ -189,10 +197,11 @@ Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, 
             static_cast<std::size_t>(std::min<ULONGLONG>(size - mark, encoded.size() + kTimeLineRoom)) / unit * unit;
         Text tail;
         if (!ReadAt(file, size - want, want, tail)) return Step::Failed;
-        if (EndsWithEntryOf(tail, encoded, encoding, want == size - mark)) return Step::AlreadyLast;
+        if (EndsWithEntryOf(tail, encoded, encoding, lineBreak, want == size - mark)) return Step::AlreadyLast;
         // One blank line between entries, also after a text that ended its line.
         head.append(lineBreak.data, lineBreak.size);
-        if (tail.size() < unit || !EndsWith(tail.data() + tail.size(), Bytes{lineBreak.data + unit, unit}))
+        if (tail.size() < unit ||
+            !EndsWith(tail.data() + tail.size(), Bytes{lineBreak.data + lineBreak.size - unit, unit}))
             head.append(lineBreak.data, lineBreak.size);
     }
     step = AppendEncoded(encoding, time, head);
@@ -210,7 +219,7 @@ Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, 
 // file held so, and letting go of it first would let another program in
 // between. The old bytes are kept to be put back if a write fails; the new
 // ones are longer, so nothing of the old is left after them.
-Step ConvertAndCollect(HANDLE file, ULONGLONG size, const std::wstring& time, const std::wstring& text)
+Step ConvertAndCollect(HANDLE file, ULONGLONG size, const std::wstring& time, const std::wstring& text, bool lf)
 {
     if (size > static_cast<ULONGLONG>(INT_MAX)) {
         SetLastError(ERROR_FILE_TOO_LARGE);
@@ -230,8 +239,9 @@ Step ConvertAndCollect(HANDLE file, ULONGLONG size, const std::wstring& time, co
     // Given back first: the memory goes to the UTF-8 bytes.
     Text(kUtf8Mark, 3).swap(bytes);
     // Separated from what the file held as an entry is.
-    const std::wstring_view pieces[] = {all, all.empty() ? L"" : all.back() == L'\n' ? L"\r\n" : L"\r\n\r\n", time,
-                                        L"\r\n", text};
+    const std::wstring_view lineBreak = lf ? L"\n" : L"\r\n";
+    const std::wstring_view pieces[] = {all, all.empty() ? L"" : all.back() == L'\n' ? lineBreak : lf ? L"\n\n" : L"\r\n\r\n",
+                                        time, lineBreak, text};
     for (const std::wstring_view piece : pieces)
         if (step == Step::Done) step = AppendEncoded(FileEncoding::Utf8, piece, bytes);
     std::wstring().swap(all);
@@ -281,7 +291,7 @@ bool IsTimeLine(const std::wstring& line)
     return unit >= 3;
 }
 
-Collected CollectIntoFile(const Text& path, const std::wstring& time, const std::wstring& text)
+Collected CollectIntoFile(const Text& path, const std::wstring& time, const std::wstring& text, FileFormat format)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kLeftAloneAttributes)) {
@@ -297,8 +307,8 @@ Collected CollectIntoFile(const Text& path, const std::wstring& time, const std:
     LARGE_INTEGER length{};
     Step step = GetFileSizeEx(file, &length) ? Step::Done : Step::Failed;
     const auto size = static_cast<ULONGLONG>(length.QuadPart);
-    if (step == Step::Done) step = CollectIntoOpenFile(file, size, time, text);
-    if (step == Step::Convert) step = ConvertAndCollect(file, size, time, text);
+    if (step == Step::Done) step = CollectIntoOpenFile(file, size, time, text, format);
+    if (step == Step::Convert) step = ConvertAndCollect(file, size, time, text, format.lineEnds == LineEndChoice::Lf);
     const DWORD why = GetLastError();
     CloseHandle(file);
     if (step == Step::Failed) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "config/file_format.h"
 #include "platform/text.h"
 
 // How a file's text is encoded, as told by its byte-order mark or by its
@@ -42,7 +43,10 @@ enum class Collected {
 };
 
 // Adds `text` to the end of the file at `path` under the line `time`,
-// creating the file when there is none. The file keeps its encoding; a text
+// creating the file when there is none, in `format`'s encoding (a new or
+// empty file only) and with its line ends: the time line and the blank line
+// before an entry end with LF alone for Lf, else with CR LF (the text's own
+// line ends are as given). The file keeps its encoding; a text
 // that its code page cannot hold turns it once into UTF-8 with a byte-order
 // mark, every character kept, rewritten while the file stays held; a file
 // whose bytes would not come back the same from UTF-8 (a GB18030 four-byte
@@ -53,4 +57,5 @@ enum class Collected {
 // another program has open, and a read-only, hidden or system file, are left
 // alone (ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED); so is every file when
 // the memory left cannot hold the entry (ERROR_NOT_ENOUGH_MEMORY).
-Collected CollectIntoFile(const Text& path, const std::wstring& time, const std::wstring& text);
+Collected CollectIntoFile(const Text& path, const std::wstring& time, const std::wstring& text,
+                          FileFormat format = {});

@@ -76,12 +76,14 @@ void ReadCopy(HWND catcher, Catching& c)
     c.readAt = GetClipboardSequenceNumber();
     auto* copy = new CaughtCopy{c.number, c.heard, {}};
     ClipboardRead& read = copy->read;
-    read.result = ReadClipboardText(read.text, PrivacyMarks::Honoured, &read.size, catcher,
+    read.format = FileFormatInForce();
+    read.result = ReadClipboardText(read.text, read.format, PrivacyMarks::Honoured, &read.size, catcher,
                                     g_pictures ? &read.picture : nullptr, OwnerSkipped);
     g_lock.Enter();
     const unsigned shortest = g_filter.shortest;
     g_lock.Leave();
-    const bool tooShort = read.result == ClipboardText::Read && !TextWorthKeeping(read.text, shortest);
+    const bool utf8 = read.format.encoding != EncodingChoice::Auto;
+    const bool tooShort = read.result == ClipboardText::Read && !TextWorthKeeping(read.text, utf8, shortest);
     // A marked or left-out copy leaves no trace, and one without text (or a
     // picture, where pictures are caught too) nothing to save.
     const bool nothing = read.result == ClipboardText::Absent && read.picture.kind == ClipboardPicture::Kind::None;

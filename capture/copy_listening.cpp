@@ -18,9 +18,10 @@ void HeardCopies::Saved(CopySave outcome, Text&& text)
     if (outcome == CopySave::Written || outcome == CopySave::AlreadySaved) last_ = std::move(text);
 }
 
-bool TextWorthKeeping(const Text& bytes, unsigned shortest)
+bool TextWorthKeeping(const Text& bytes, bool utf8, unsigned shortest)
 {
-    const bool utf8 = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const bool marked = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    utf8 = utf8 || marked;
     const char* const end = bytes.data() + bytes.size();
     unsigned count = 0;
     bool blanksOnly = true;
@@ -28,7 +29,7 @@ bool TextWorthKeeping(const Text& bytes, unsigned shortest)
     // copy is known to be worth keeping after its first few characters. A
     // character beyond the 16-bit range does not fit `unit`, which stays 0:
     // no blank.
-    for (const char* at = bytes.data() + (utf8 ? 3 : 0); at < end && (blanksOnly || count < shortest);) {
+    for (const char* at = bytes.data() + (marked ? 3 : 0); at < end && (blanksOnly || count < shortest);) {
         const char* next = utf8 ? at + 1 : CharNextExA(CP_ACP, at, 0);
         while (utf8 && next < end && (*next & 0xC0) == 0x80) ++next;
         wchar_t unit = 0;

@@ -45,13 +45,13 @@ private:
     Text last_;
 };
 
-// Whether a copied text, as the bytes of its file (the ANSI code page, or
-// UTF-8 after its byte-order mark), is worth a file: it has at least
+// Whether a copied text, as the bytes of its file (UTF-8 where `utf8` says
+// so or after a byte-order mark, else the ANSI code page), is worth a file: it has at least
 // `shortest` characters, line ends not counted (a line copied whole brings
 // its own) and a character beyond the 16-bit range (an emoji) counted once,
 // and it holds more than blanks (spaces, tabs, line ends, the ideographic
 // space and the other characters Windows calls space).
-bool TextWorthKeeping(const Text& bytes, unsigned shortest);
+bool TextWorthKeeping(const Text& bytes, bool utf8, unsigned shortest);
 
 // Whether the file name of the program file at `path` is one of those in
 // `list`, names separated by ';', each without the spaces around it, in any

@@ -3,6 +3,7 @@
 #include "capture/text_encoding.h"
 
 #include <climits>
+#include <cstring>
 
 #include "platform/memory.h"
 
@@ -10,9 +11,83 @@ namespace {
 
 const char kUtf8ByteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
 
+// The first CR or LF from `at` on, or `end`: a word of bytes at a time, as
+// long lines make most of a text.
+std::size_t NextLineEnd(const char* text, std::size_t at, std::size_t end)
+{
+    using Word = std::size_t;
+    constexpr Word ones = ~Word{0} / 0xFF, highs = ones * 0x80;
+    for (Word word; at + sizeof word <= end; at += sizeof word) {
+        std::memcpy(&word, text + at, sizeof word);
+        // A byte of `x` is zero where the word has that character.
+        const Word cr = word ^ (ones * '\r'), lf = word ^ (ones * '\n');
+        if ((((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs) break;
+    }
+    while (at < end && text[at] != '\r' && text[at] != '\n') ++at;
+    return at;
+}
+
+bool IsLone(const WCHAR* text, std::size_t i, std::size_t length)
+{
+    return text[i] == '\r' ? i + 1 == length || text[i + 1] != '\n' : text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+}
+
+bool IsLone(const char* text, std::size_t i, std::size_t length)
+{
+    return text[i] == '\r' ? i + 1 == length || text[i + 1] != '\n' : i == 0 || text[i - 1] != '\r';
+}
+
 }  // namespace
 
-bool AppendInCodePage(UINT codePage, const WCHAR* text, std::size_t length, Text& bytes, BOOL* lost)
+std::size_t LoneLineEnds(const char* text, std::size_t length)
+{
+    std::size_t lone = 0;
+    for (std::size_t i = NextLineEnd(text, 0, length); i < length; i = NextLineEnd(text, i + 1, length))
+        lone += IsLone(text, i, length);
+    return lone;
+}
+
+std::size_t LoneLineEnds(const WCHAR* text, std::size_t length)
+{
+    std::size_t lone = 0;
+    for (std::size_t i = 0; i < length; ++i) lone += IsLone(text, i, length);
+    return lone;
+}
+
+bool ConvertLineEnds(Text& bytes, std::size_t from, LineEndChoice ends)
+{
+    if (ends == LineEndChoice::AsCopied) return true;
+    const bool crlf = ends == LineEndChoice::Crlf;
+    const std::size_t size = bytes.size();
+    std::size_t growth = 0;
+    if (crlf) {
+        growth = LoneLineEnds(bytes.data() + from, size - from);
+        if (growth == 0) return true;
+        if (growth > bytes.capacity() - size && !SizeWithinMemory(bytes, size + growth)) return false;
+        bytes.resize(size + growth);
+        // Moved up by the room the new CRs take, then brought down line by
+        // line: what is written never overtakes what is still to be read.
+        std::memmove(&bytes[from + growth], &bytes[from], size - from);
+    } else if (!std::memchr(bytes.data() + from, '\r', size - from)) {
+        return true;
+    }
+    char* const data = bytes.data();
+    const std::size_t end = size + growth;
+    std::size_t in = from + growth, out = from;
+    for (;;) {
+        const std::size_t next = NextLineEnd(data, in, end);
+        std::memmove(data + out, data + in, next - in);
+        out += next - in;
+        if (next == end) break;
+        in = next + (data[next] == '\r' && next + 1 < end && data[next + 1] == '\n' ? 2 : 1);
+        if (crlf) data[out++] = '\r';
+        data[out++] = '\n';
+    }
+    bytes.resize(out);
+    return true;
+}
+
+bool AppendInCodePage(UINT codePage, const WCHAR* text, std::size_t length, Text& bytes, BOOL* lost, std::size_t room)
 {
     if (length == 0) return true;
     // UTF-8 takes up to three bytes a unit, and the converter counts in int.
@@ -22,8 +97,12 @@ bool AppendInCodePage(UINT codePage, const WCHAR* text, std::size_t length, Text
     const std::size_t offset = bytes.size();
     const int size = WideCharToMultiByte(codePage, flags, text, units, nullptr, 0, nullptr, nullptr);
     if (size <= 0) return false;
-    return SizeWithinMemory(bytes, offset + static_cast<std::size_t>(size)) &&
-           WideCharToMultiByte(codePage, flags, text, units, bytes.data() + offset, size, nullptr, lost) == size;
+    const std::size_t end = offset + static_cast<std::size_t>(size);
+    if (!SizeWithinMemory(bytes, end + room) ||
+        WideCharToMultiByte(codePage, flags, text, units, bytes.data() + offset, size, nullptr, lost) != size)
+        return false;
+    bytes.resize(end);
+    return true;
 }
 
 bool UnicodeTextIsOriginal(const std::vector<UINT>& formats)
@@ -35,21 +114,26 @@ bool UnicodeTextIsOriginal(const std::vector<UINT>& formats)
     return false;
 }
 
-bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes)
+bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes, FileFormat format)
 {
     bytes.clear();
+    // The room CR LF line ends take is allocated with the bytes, so that
+    // turning them never moves the text.
+    const std::size_t room = format.lineEnds == LineEndChoice::Crlf ? LoneLineEnds(text, length) : 0;
+    BOOL lost = FALSE;
     // Where the ANSI code page is UTF-8 (Windows 10's worldwide-language
     // option) nothing can be lost, and that code page takes neither flags nor
     // a lost-character report: asking for them makes the call fail. The file
     // holds the same bytes as text copied as ANSI there: UTF-8 without a mark.
-    if (GetACP() == CP_UTF8) return AppendInCodePage(CP_UTF8, text, length, bytes);
-    BOOL lost = FALSE;
-    if (!AppendInCodePage(CP_ACP, text, length, bytes, &lost)) return false;
-    if (!lost) return true;
-    // Given back first: grown in place, the string would take twice the old
-    // buffer beside it.
-    Text(kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark).swap(bytes);
-    return AppendInCodePage(CP_UTF8, text, length, bytes);
+    const bool ansi = format.encoding == EncodingChoice::Auto && GetACP() != CP_UTF8;
+    if (ansi && !AppendInCodePage(CP_ACP, text, length, bytes, &lost, room)) return false;
+    if (!ansi || lost) {
+        // Given back first: grown in place, the string would take twice the
+        // old buffer beside it.
+        Text(kUtf8ByteOrderMark, lost || (format.encoding == EncodingChoice::Utf8Bom && length) ? 3 : 0).swap(bytes);
+        if (!AppendInCodePage(CP_UTF8, text, length, bytes, nullptr, room)) return false;
+    }
+    return ConvertLineEnds(bytes, 0, format.lineEnds);
 }
 
 bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstring& wide, DWORD flags)
@@ -67,10 +151,10 @@ bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstr
     return MultiByteToWideChar(codePage, flags, bytes, count, wide.data(), units) == units;
 }
 
-bool WideOfFileBytes(const Text& bytes, std::wstring& wide)
+bool WideOfFileBytes(const Text& bytes, std::wstring& wide, EncodingChoice encoding)
 {
     constexpr std::size_t mark = sizeof kUtf8ByteOrderMark;
     if (bytes.compare(0, mark, kUtf8ByteOrderMark, mark) == 0)
         return WideOfBytes(CP_UTF8, bytes.data() + mark, bytes.size() - mark, wide);
-    return WideOfBytes(CP_ACP, bytes.data(), bytes.size(), wide);
+    return WideOfBytes(encoding == EncodingChoice::Utf8 ? CP_UTF8 : CP_ACP, bytes.data(), bytes.size(), wide);
 }

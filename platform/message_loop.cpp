@@ -16,6 +16,11 @@ bool PreTranslate(const MSG& msg)
     const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
     ProgramWindow* w = root ? FindProgramWindow(root) : nullptr;
     if (!w) return false;
+    const int control = w->IndexOf(msg.hwnd);
+    const ControlKind kind =
+        control >= 0 ? w->layout->controls[static_cast<std::size_t>(control)].kind : ControlKind::Placeholder;
+    // An open drop-down list takes Esc and Enter itself: they close it.
+    if (kind == ControlKind::DropDownList && SendMessageA(msg.hwnd, CB_GETDROPPEDSTATE, 0, 0)) return false;
     if (msg.wParam == VK_ESCAPE && w->layout->escCloses) {
         SendMessageA(root, WM_CLOSE, 0, 0);
         return true;
@@ -25,13 +30,10 @@ bool PreTranslate(const MSG& msg)
         return true;
     }
     // In a field, Enter keeps what the window shows; a button takes no Enter.
-    const int control = w->IndexOf(msg.hwnd);
-    if (msg.wParam == VK_RETURN && w->layout->onEnterInField && control >= 0) {
-        const ControlKind kind = w->layout->controls[static_cast<std::size_t>(control)].kind;
-        if (kind == ControlKind::EditBox || kind == ControlKind::HotKeyBox) {
-            w->layout->onEnterInField(*w);
-            return true;
-        }
+    if (msg.wParam == VK_RETURN && w->layout->onEnterInField &&
+        (kind == ControlKind::EditBox || kind == ControlKind::HotKeyBox || kind == ControlKind::DropDownList)) {
+        w->layout->onEnterInField(*w);
+        return true;
     }
     return false;
 }

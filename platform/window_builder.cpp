@@ -97,6 +97,11 @@ void InitialiseControl(HWND control, const ControlLayout& c)
         SendMessageA(control, TBM_SETPOS, TRUE, s.position);
         break;
     }
+    case ControlKind::DropDownList:
+        for (const char* item = c.text; *item; item += lstrlenA(item) + 1)
+            SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendMessageA(control, CB_SETCURSEL, 0, 0);
+        break;
     case ControlKind::EditBox:
         SendMessageA(control, EM_LIMITTEXT, 0, 0);
         SendMessageA(control, EM_SETSEL, 0, 0);

@@ -24,6 +24,9 @@ enum class ControlKind {
     Label,            // paints its own text, one line, vertically centred
     Placeholder,      // inert child window, never shown
     HotKeyBox,        // the common controls' hot-key box
+    DropDownList,     // a drop-down list (combo box) of the items in `text`, each ended by a zero, the
+                      // first chosen; `height` holds its field and the open list, the field's own height
+                      // is the one its font gives
 };
 
 // A face name makes a font of its own (CreateFontIndirectA); no face means
@@ -119,5 +122,5 @@ struct WindowLayout {
     Handler onClose = nullptr;            // WM_CLOSE, before the window is destroyed
     Handler onMoved = nullptr;            // the user has finished moving the window
     Painter onPaintBackground = nullptr;  // draws over the background once it is filled
-    Handler onEnterInField = nullptr;     // Enter pressed in an edit or hot-key box
+    Handler onEnterInField = nullptr;     // Enter pressed in an edit or hot-key box or a closed drop-down list
 };

@@ -13,6 +13,7 @@
 #include "config/active_save_directory.h"
 #include "config/collect_into_one_file.h"
 #include "config/copy_filters.h"
+#include "config/file_format.h"
 #include "config/hot_key_setting.h"
 #include "config/save_copied_pictures.h"
 #include "config/save_directory.h"
@@ -236,6 +237,7 @@ void OnCreated(ProgramWindow& w)
     // the settings window says so.
     PutHotKeyInForce(LoadHotKey(), w.hwnd);
     FilterCopies({LoadSkippedPrograms(), LoadShortestText()});
+    SetFileFormat(LoadFileFormat());
     if (LoadSaveEveryCopy()) ShowSaveEveryCopy(w, true);
     SetCollectIntoOneFile(LoadCollectIntoOneFile());
     CheckMenuEntry(w, kCollectItem, CollectIntoOneFile());

@@ -6,6 +6,7 @@
 #include "config/active_hot_key.h"
 #include "config/active_save_directory.h"
 #include "config/copy_filters.h"
+#include "config/file_format.h"
 #include "config/hot_key_setting.h"
 #include "config/save_directory.h"
 #include "platform/folder_browser.h"
@@ -20,7 +21,8 @@ namespace {
 // Positions in kControls.
 enum Control : std::size_t {
     kCommonDialog, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel,
-    kShortestBox, kShortestLabel, kProgramsBox, kProgramsLabel, kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote,
+    kShortestBox, kShortestLabel, kProgramsBox, kProgramsLabel, kLineEndLabel, kLineEndList, kEncodingLabel,
+    kEncodingList, kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote,
     kOtherSettings,
 };
 
@@ -28,19 +30,23 @@ const char kFolderNotInCodePage[] =
     "这个文件夹的路径里有本程序所用的代码页（中文 936）没有的字符，程序无法在那里保存文件。请另选一个文件夹。";
 
 // Every setting beyond the folder lies below the first rows, in the group
-// 其他设置, a row apart; the window grew by it. Within the group, labels and
-// fields keep the columns of 选择路径 and its box where the label fits, and
-// the Tab order runs top to bottom (the focus goes through the table from
-// its end). The row below the hot key's is kept for the file's own settings.
-constexpr int kRow = 32;
-constexpr int kRowsBelowHotKey = 3;
-constexpr int kHeight = 157 + 84 + kRowsBelowHotKey * kRow;
+// 其他设置; the window grew by it. Within the group, labels and fields keep
+// the columns of 选择路径 and its box where the label fits, and the Tab order
+// runs top to bottom (the focus goes through the table from its end). Each
+// row added to the group grows the group and the window by kRowStep.
+constexpr int kRowStep = 32;
+constexpr int kRows = 4;
+constexpr int kHeight = 157 + 52 + kRows * kRowStep;
 constexpr int kGroupTop = 118;
 constexpr int kGroupRow = kGroupTop + 40;
-constexpr int kProgramsRow = kGroupRow + 2 * kRow;
-constexpr int kShortestRow = kGroupRow + 3 * kRow;
+constexpr int kGroupHeight = 48 + kRows * kRowStep;
+constexpr int kFormatRow = kGroupRow + kRowStep;
+constexpr int kProgramsRow = kGroupRow + 2 * kRowStep;
+constexpr int kShortestRow = kGroupRow + 3 * kRowStep;
 // The filters' labels are longer: their fields start further right.
 constexpr int kFilterField = 152;
+// A drop-down list's field is a row high; its open list takes three items below.
+constexpr int kListHeight = 24 + 3 * 20;
 
 const ColorPair kFolderBoxColors{RGB(0, 0, 0), RGB(255, 255, 255)};
 constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
@@ -77,6 +83,9 @@ void OnCreated(ProgramWindow& w)
     const CopyFilter& filter = CopiesFiltered();
     WriteWindowText(w.Control(kProgramsBox), filter.programs);
     WriteWindowText(w.Control(kShortestBox), Decimal(filter.shortest));
+    const FileFormat format = FileFormatInForce();
+    SendMessageA(w.Control(kEncodingList), CB_SETCURSEL, static_cast<WPARAM>(format.encoding), 0);
+    SendMessageA(w.Control(kLineEndList), CB_SETCURSEL, static_cast<WPARAM>(format.lineEnds), 0);
     // The first focus stays on "浏览..." as before the hot-key row came.
     w.focusMemory = w.Control(kBrowseButton);
     SetWindowTopmost(w.hwnd);
@@ -119,9 +128,16 @@ bool FiltersRefused(ProgramWindow& w, CopyFilter& filter)
     return true;
 }
 
-// Stores the folder and the hot key and puts both in force, also where
-// Set.dat cannot take them, which the main window's notice then says. A newly
-// chosen combination that another program holds keeps the window open,
+// The position of the item chosen in a drop-down list (the first where none is).
+unsigned char ChosenIn(HWND list)
+{
+    const LRESULT at = SendMessageA(list, CB_GETCURSEL, 0, 0);
+    return static_cast<unsigned char>(at > 0 ? at : 0);
+}
+
+// Stores the folder, the hot key, the file format and the filters and puts
+// them in force, also where Set.dat cannot take them, which the main window's
+// notice then says. A newly chosen combination that another program holds keeps the window open,
 // saying so, for the user to choose another. The filters go with them, and a
 // filter at fault keeps everything as it was until it is mended.
 void OnSaveClicked(ProgramWindow& w)
@@ -138,6 +154,10 @@ void OnSaveClicked(ProgramWindow& w)
     if (write.stored && filter.programs != LoadSkippedPrograms()) write = StoreSkippedPrograms(filter.programs);
     if (write.stored && filter.shortest != LoadShortestText()) write = StoreShortestText(filter.shortest);
     FilterCopies(filter);
+    const FileFormat format{static_cast<EncodingChoice>(ChosenIn(w.Control(kEncodingList))),
+                            static_cast<LineEndChoice>(ChosenIn(w.Control(kLineEndList)))};
+    if (write.stored) write = StoreFileFormat(format);
+    SetFileFormat(format);
     const std::vector<HWND> mainWindows = ParentlessProgramWindows(w.hwnd);
     if (!write.stored && !mainWindows.empty())
         TellSettingNotKept(mainWindows.front(), SettingsFilePath(RunDirectory()), write.error);
@@ -163,6 +183,8 @@ constexpr ControlLayout kControls[] = {
      .width = 259, .height = 32, .text = "", .visible = true, .font = {}, .colors = &kFolderBoxColors},
     {.id = kFolderLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
      .left = 8, .top = 16, .width = 56, .height = 32, .text = "选择路径", .visible = true, .font = {}},
+    // Each row of the group comes before the row above it: the focus goes
+    // through the table from its end, and so through the group from its top.
     {.id = kShortestBox, .kind = ControlKind::EditBox, .className = "EDIT", .style = WS_TABSTOP | ES_AUTOHSCROLL,
      .exStyle = WS_EX_CLIENTEDGE, .left = kFilterField, .top = kShortestRow, .width = 56, .height = 24, .text = "",
      .visible = true, .font = {}},
@@ -174,6 +196,16 @@ constexpr ControlLayout kControls[] = {
     {.id = kProgramsLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
      .left = 16, .top = kProgramsRow, .width = 136, .height = 24, .text = "不保存这些程序的复制", .visible = true,
      .font = {}},
+    {.id = kLineEndLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
+     .left = 232, .top = kFormatRow, .width = 40, .height = 24, .text = "换行符", .visible = true, .font = {}},
+    {.id = kLineEndList, .kind = ControlKind::DropDownList, .className = "COMBOBOX",
+     .style = WS_TABSTOP | CBS_DROPDOWNLIST, .exStyle = 0, .left = 272, .top = kFormatRow, .width = 104,
+     .height = kListHeight, .text = "保持原样\0CRLF\0LF\0", .visible = true, .font = {}},
+    {.id = kEncodingLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
+     .left = 16, .top = kFormatRow, .width = 56, .height = 24, .text = "文件编码", .visible = true, .font = {}},
+    {.id = kEncodingList, .kind = ControlKind::DropDownList, .className = "COMBOBOX",
+     .style = WS_TABSTOP | CBS_DROPDOWNLIST, .exStyle = 0, .left = 72, .top = kFormatRow, .width = 149,
+     .height = kListHeight, .text = "自动\0UTF-8\0UTF-8 (带BOM)\0", .visible = true, .font = {}},
     {.id = kHotKeyLabel, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = 0, .exStyle = 0,
      .left = 16, .top = kGroupRow, .width = 45, .height = 24, .text = "快捷键", .visible = true, .font = {}},
     {.id = kHotKeyBox, .kind = ControlKind::HotKeyBox, .className = HOTKEY_CLASSA, .style = WS_TABSTOP,
@@ -186,8 +218,8 @@ constexpr ControlLayout kControls[] = {
      .visible = true, .font = {}},
     // Last, so lowest in the z-order: the controls inside it are drawn over it.
     {.id = kOtherSettings, .kind = ControlKind::Label, .className = "ClipToTextLabel", .style = kLabelFramesGroup,
-     .exStyle = 0, .left = 8, .top = kGroupTop, .width = 376, .height = 80 + kRowsBelowHotKey * kRow,
-     .text = "其他设置", .visible = true, .font = {}},
+     .exStyle = 0, .left = 8, .top = kGroupTop, .width = 376, .height = kGroupHeight, .text = "其他设置", .visible = true,
+     .font = {}},
 };
 static_assert(InIdOrder(kControls));
 

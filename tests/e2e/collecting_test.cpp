@@ -48,6 +48,16 @@ std::vector<std::pair<Bytes, Bytes>> EntriesOf(const Bytes& file)
     return entries;
 }
 
+// `bytes` as text of `codePage`; empty where they are not valid in it.
+std::wstring WideOf(const Bytes& bytes, UINT codePage)
+{
+    const int size = static_cast<int>(bytes.size());
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    const int units = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), size);
+    wide.resize(units > 0 ? static_cast<std::size_t>(units) : 0);
+    return wide;
+}
+
 std::vector<Bytes> TextsOf(const Bytes& file)
 {
     std::vector<Bytes> texts;
@@ -344,3 +354,30 @@ TEST_F(Collecting, AUtf8FileThatStartsWithLongAsciiTakesTheEntryInUtf8)
 }
 
 }  // namespace
+
+// A collected file never mixes encodings: with UTF-8 chosen, a day file of
+// code page 936 takes the entry in 936, and a new day file is UTF-8 without a
+// mark. With LF chosen the entry's lines, the text's own too, end with LF.
+TEST_F(Collecting, AFileKeepsItsEncodingAndANewDayFileFollowsTheChoice)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("collect_format", "CollectIntoOneFile=1\r\nFileEncoding=UTF-8\r\nLineEnds=LF\r\n"));
+    const Bytes old = "2024年3月5日9时7分3秒\r\n旧的摘录";
+    ASSERT_TRUE(WriteFileBytes(DayFile(), old));
+    SetClipboardUnicode(L"新的\r\n摘录");
+    ASSERT_TRUE(Click());
+    const Bytes file = File(DayFile());
+    ASSERT_EQ(file.rfind(old + "\n\n" + DayName(), 0), 0u) << file;
+    const std::size_t timeEnd = file.find('\n', old.size() + 2);
+    ASSERT_NE(timeEnd, Bytes::npos) << file;
+    EXPECT_EQ(file.substr(timeEnd), "\n新的\n摘录") << file;
+
+    ASSERT_TRUE(DeleteFileA(DayFile().c_str()));
+    SetClipboardUnicode(L"第三段\r\n");
+    ASSERT_TRUE(Click());
+    const Bytes fresh = File(DayFile());
+    const std::wstring wide = WideOf(fresh, CP_UTF8);
+    ASSERT_FALSE(wide.empty()) << "not UTF-8: " << fresh;
+    EXPECT_NE(fresh.rfind("\xEF\xBB\xBF", 0), 0u) << "a byte-order mark";
+    EXPECT_EQ(wide.rfind(WideOf(DayName(), 936), 0), 0u) << fresh;
+    EXPECT_TRUE(wide.ends_with(L"秒\n第三段\n")) << fresh;
+}

@@ -24,7 +24,7 @@ constexpr DWORD kCopyGapMs = 150;  // between two copies a person makes
 const char kOn[] = "[Set]\r\nSaveEveryCopy=1\r\n";
 
 // The settings window's button 保存设置, filter fields and hot-key box, by z-order.
-constexpr std::size_t kSaveButtonIndex = 2, kShortestBox = 6, kProgramsBox = 8, kHotKeyBox = 11;
+constexpr std::size_t kSaveButtonIndex = 2, kShortestBox = 6, kProgramsBox = 8, kHotKeyBox = 15;
 
 // The bytes of every file in the folder, one entry per file.
 std::multiset<Bytes> TextsIn(const std::string& folder)

@@ -36,7 +36,7 @@ std::string Describe(const RECT& r)
 }
 
 // How a control lays out its text, for the room it leaves.
-enum class TextRoom { None, CheckBox, SelfDrawnButton, PushButton, Label, GroupBox };
+enum class TextRoom { None, CheckBox, SelfDrawnButton, PushButton, Label, GroupBox, DropDownList };
 
 constexpr int kStockFont = 0;  // the stock DEFAULT_GUI_FONT's height
 constexpr int kNoFont = 1;     // a slider keeps no font
@@ -68,6 +68,10 @@ const ControlAt96 kSettingsControls[] = {
     {"最短字数", 16, 254, 136, 24, kStockFont, TextRoom::Label},
     {"program list box", 152, 222, 224, 24, kStockFont, TextRoom::None},  // a long list scrolls in it
     {"不保存这些程序的复制", 16, 222, 136, 24, kStockFont, TextRoom::Label},
+    {"换行符", 232, 190, 40, 24, kStockFont, TextRoom::Label},
+    {"line-end list", 272, 190, 104, 24, kStockFont, TextRoom::DropDownList},
+    {"文件编码", 16, 190, 56, 24, kStockFont, TextRoom::Label},
+    {"encoding list", 72, 190, 149, 24, kStockFont, TextRoom::DropDownList},
     {"快捷键", 16, 158, 45, 24, kStockFont, TextRoom::Label},
     {"hot-key box", 61, 158, 160, 24, kStockFont, TextRoom::None},
     {"hot-key note", 232, 158, 144, 24, kStockFont, TextRoom::Label},
@@ -106,6 +110,25 @@ SIZE TextExtent(const LOGFONTA& font, const Bytes& text, int* lineHeight = nullp
     return size;
 }
 
+// The items of a drop-down list of the program.
+std::vector<Bytes> ItemsOf(HWND list)
+{
+    std::vector<Bytes> items;
+    const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        // Asked for as Unicode: Wine hands another process's A request the
+        // Unicode text.
+        wchar_t wide[64] = {};
+        char text[128] = {};
+        if (SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < LRESULT{std::size(wide)})
+            SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
+        WideCharToMultiByte(936, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        items.push_back(text);
+    }
+    EXPECT_EQ(items.size(), 3u) << "the items cannot be read";
+    return items;
+}
+
 // The width a control leaves its text at `dpi`: a check box's glyph and the
 // gap after it, a button's frame and edges.
 int RoomForText(TextRoom room, int width, UINT dpi, const LOGFONTA& font)
@@ -120,6 +143,9 @@ int RoomForText(TextRoom room, int width, UINT dpi, const LOGFONTA& font)
         return width - 2 * Scaled(3, dpi);
     case TextRoom::GroupBox:
         return width - 2 * Scaled(9, dpi);  // the title sits inside the frame's corners
+    case TextRoom::DropDownList:
+        // The arrow button, and the field's edges and margins.
+        return width - Scaled(GetSystemMetrics(SM_CXVSCROLL), dpi) - 2 * Scaled(3, dpi);
     default:
         return width;
     }
@@ -148,7 +174,11 @@ void ExpectControlsAt(HWND window, const FontReport& report, const ControlAt96* 
         const RECT expected{Scaled(c.left, dpi), Scaled(c.top, dpi), Scaled(c.left + c.width, dpi),
                             Scaled(c.top + c.height, dpi)};
         const RECT actual = RectInClient(children[i], window);
-        EXPECT_TRUE(SameRect(actual, expected)) << Describe(actual) << " instead of " << Describe(expected);
+        // A drop-down list's field is as high as its font makes it, within its row.
+        const bool field = c.room == TextRoom::DropDownList;
+        const RECT row{expected.left, expected.top, expected.right, field ? actual.bottom : expected.bottom};
+        EXPECT_TRUE(SameRect(actual, row) && actual.bottom <= expected.bottom)
+            << Describe(actual) << " instead of " << Describe(expected);
 
         const ControlFont& font = report.controls[i];
         ASSERT_EQ(font.control, reinterpret_cast<ULONG_PTR>(children[i]));
@@ -157,10 +187,12 @@ void ExpectControlsAt(HWND window, const FontReport& report, const ControlAt96* 
         EXPECT_EQ(font.font.lfHeight, Scaled(c.fontHeight == kStockFont ? StockFontHeight() : c.fontHeight, dpi));
         if (c.room == TextRoom::None) continue;
         int lineHeight = 0;
-        const SIZE text = TextExtent(font.font, TextOf(children[i]), &lineHeight);
         const int width = actual.right - actual.left;
-        EXPECT_LE(text.cx, RoomForText(c.room, width, dpi, font.font))
-            << "\"" << TextOf(children[i]) << "\" is " << text.cx << " pixels wide in a control " << width << " wide";
+        for (const Bytes& shown : field ? ItemsOf(children[i]) : std::vector<Bytes>{TextOf(children[i])}) {
+            const SIZE text = TextExtent(font.font, shown, &lineHeight);
+            EXPECT_LE(text.cx, RoomForText(c.room, width, dpi, font.font))
+                << "\"" << shown << "\" is " << text.cx << " pixels wide in a control " << width << " wide";
+        }
         EXPECT_LE(lineHeight, actual.bottom - actual.top) << "a line of text is taller than the control";
     }
 }

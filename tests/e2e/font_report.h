@@ -11,7 +11,7 @@ namespace e2e {
 constexpr char kFontReportName[] = "ClipToTextE2eFonts";   // the shared memory
 constexpr char kFontRequest[] = "ClipToTextE2eReportFonts";  // RegisterWindowMessageA; wParam: a DPI to move to, or 0
 constexpr char kFontReaderHook[] = "ReportFonts";           // the WH_CALLWNDPROC hook
-constexpr int kMaxReportedControls = 16;
+constexpr int kMaxReportedControls = 24;
 
 struct ControlFont {
     ULONGLONG control;

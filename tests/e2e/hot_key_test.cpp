@@ -21,8 +21,8 @@ namespace {
 constexpr DWORD kLong = 15000;  // generous: the machine running these is small and busy
 constexpr std::size_t kSaveButton = 2;  // children of the settings window, top first
 constexpr std::size_t kFolderBox = 4;
-constexpr std::size_t kHotKeyBox = 11;
-constexpr std::size_t kHotKeyNote = 12;
+constexpr std::size_t kHotKeyBox = 15;
+constexpr std::size_t kHotKeyNote = 16;
 constexpr int kEntryId = 301;  // the input box's edit field
 constexpr char kTakenNote[] = "已被其他程序占用";
 

@@ -14,8 +14,8 @@ namespace {
 // The settings window's children in z-order, top first.
 enum SettingsChild : std::size_t {
     kPlaceholder, kAuthorLabel, kSaveButton, kBrowseButton, kFolderBox, kFolderLabel,
-    kShortestBox, kShortestLabel, kProgramsBox, kProgramsLabel, kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote,
-    kOtherSettings,
+    kShortestBox, kShortestLabel, kProgramsBox, kProgramsLabel, kLineEndLabel, kLineEndList, kEncodingLabel,
+    kEncodingList, kHotKeyLabel, kHotKeyBox, kHotKeyNote, kKeptNote, kOtherSettings,
 };
 // The window's outer height: 157, and 84 more for the group of other settings
 // below, and three rows of 32 below the hot key's.
@@ -287,6 +287,10 @@ TEST_F(SettingsWindowTest, ControlsMatchTheLayout)
         {"ClipToTextLabel", "最短字数", {16, 254, 16 + 136, 254 + 24}, true, true},
         {"Edit", "", {152, 222, 152 + 224, 222 + 24}, true, true},
         {"ClipToTextLabel", "不保存这些程序的复制", {16, 222, 16 + 136, 222 + 24}, true, true},
+        {"ClipToTextLabel", "换行符", {232, 190, 232 + 40, 190 + 24}, true, true},
+        {"ComboBox", "保持原样", {272, 190, 272 + 104, -1}, true, true},
+        {"ClipToTextLabel", "文件编码", {16, 190, 16 + 56, 190 + 24}, true, true},
+        {"ComboBox", "自动", {72, 190, 72 + 149, -1}, true, true},
         {"ClipToTextLabel", "快捷键", {16, 158, 16 + 45, 158 + 24}, true, true},
         {"msctls_hotkey32", nullptr, {61, 158, 61 + 160, 158 + 24}, true, true},
         {"ClipToTextLabel", "", {232, 158, 232 + 144, 158 + 24}, true, true},
@@ -306,7 +310,11 @@ TEST_F(SettingsWindowTest, ControlsMatchTheLayout)
         EXPECT_EQ(r.left, e.rect.left);
         EXPECT_EQ(r.top, e.rect.top);
         EXPECT_EQ(r.right, e.rect.right);
-        EXPECT_EQ(r.bottom, e.rect.bottom);
+        // A drop-down list's field is as high as its font makes it, within its row.
+        if (e.rect.bottom < 0)
+            EXPECT_TRUE(r.bottom > r.top + 16 && r.bottom <= r.top + 24) << r.bottom - r.top;
+        else
+            EXPECT_EQ(r.bottom, e.rect.bottom);
         EXPECT_EQ(IsWindowVisible(children[i]) != 0, e.visible);
         EXPECT_EQ(IsWindowEnabled(children[i]) != 0, e.enabled);
     }
@@ -408,8 +416,11 @@ TEST_F(SettingsWindowTest, TabMovesBetweenTheButtonsAndEnterClicksNothing)
     const HWND hotKey = Child(kHotKeyBox);
     const HWND programs = Child(kProgramsBox);
     const HWND shortest = Child(kShortestBox);
-    for (const Step& step : {Step{false, save}, Step{false, hotKey}, Step{false, programs}, Step{false, shortest},
-                             Step{false, browse}, Step{true, shortest}, Step{true, programs}, Step{true, hotKey},
+    const HWND encoding = Child(kEncodingList);
+    const HWND lineEnds = Child(kLineEndList);
+    for (const Step& step : {Step{false, save}, Step{false, hotKey}, Step{false, encoding}, Step{false, lineEnds},
+                             Step{false, programs}, Step{false, shortest}, Step{false, browse}, Step{true, shortest},
+                             Step{true, programs}, Step{true, lineEnds}, Step{true, encoding}, Step{true, hotKey},
                              Step{true, save}, Step{true, browse}}) {
         PressKey(VK_TAB, step.shift);
         EXPECT_TRUE(WaitForFocusOn(step.focusAfter)) << (step.shift ? "Shift+Tab" : "Tab");
@@ -603,6 +614,119 @@ TEST_F(SettingsWindowTest, ChosenFolderIsStoredUsedAtOnceAndAfterARestart)
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(ReadFileBytes(chosen + "\\" + files[0]), "after restart");
     EXPECT_TRUE(FileNamesIn(desktop).empty());
+}
+
+// --- the file's encoding and line ends ------------------------------------
+
+namespace {
+
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// The items of a drop-down list of the program, in its order.
+std::vector<std::string> ItemsOf(HWND list)
+{
+    std::vector<std::string> items;
+    const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        // Asked for as Unicode: Wine hands another process's A request the
+        // Unicode text.
+        wchar_t wide[64] = {};
+        char text[128] = {};
+        if (SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < LRESULT{std::size(wide)})
+            SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
+        WideCharToMultiByte(936, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        items.push_back(text);
+    }
+    return items;
+}
+
+LRESULT ChosenIn(HWND list) { return SendMessageA(list, CB_GETCURSEL, 0, 0); }
+bool Open(HWND list) { return SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0) != 0; }
+
+// Opens a drop-down list as a user does, with a click on its field.
+void OpenList(HWND list)
+{
+    const RECT r = WindowRectOf(list);
+    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(WaitUntil([&] { return Open(list); })) << "the list did not open";
+}
+
+// Chooses item `index`: the list opened with a click, the arrow keys to the
+// item, Enter to take it.
+void ChooseInList(HWND list, LRESULT index)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenList(list));
+    for (LRESULT at = ChosenIn(list); at != index; at += at < index ? 1 : -1) PressKey(at < index ? VK_DOWN : VK_UP);
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return !Open(list); })) << "the list stayed open";
+    ASSERT_EQ(ChosenIn(list), index);
+}
+
+}  // namespace
+
+// Each choice is stored, written into Set.dat only where it differs from the
+// defaults or what the file held, and followed by the next click at once and
+// after a restart, for text copied as Unicode and as ANSI alike.
+TEST_F(SettingsWindowTest, FileFormatChosenIsStoredAndFollowedAtOnceAndAfterARestart)
+{
+    StartProgram("settings_format");
+    const std::string desktop = DesktopFolder();
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    EXPECT_EQ(ItemsOf(Child(kEncodingList)), (std::vector<std::string>{"自动", "UTF-8", "UTF-8 (带BOM)"}));
+    EXPECT_EQ(ItemsOf(Child(kLineEndList)), (std::vector<std::string>{"保持原样", "CRLF", "LF"}));
+    EXPECT_EQ(ChosenIn(Child(kEncodingList)), 0);
+    EXPECT_EQ(ChosenIn(Child(kLineEndList)), 0);
+    EXPECT_TRUE(StyleOf(Child(kEncodingList)) & WS_TABSTOP);
+    // Esc closes the open list, not the window.
+    ASSERT_NO_FATAL_FAILURE(OpenList(Child(kEncodingList)));
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return !Open(Child(kEncodingList)); }));
+    EXPECT_TRUE(IsWindowVisible(settings_));
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntilSettingsClosed());
+
+    struct Row {
+        LRESULT encoding, lineEnds;
+        const char* keys;  // what Set.dat then holds after HH
+        std::wstring unicode;  // copied as Unicode, or as ANSI where empty
+        Bytes ansi;
+        Bytes saved;
+    };
+    const Bytes bom = "\xEF\xBB\xBF";
+    const Row rows[] = {
+        {1, 2, "FileEncoding=UTF-8\r\nLineEnds=LF\r\n", L"中文\r\n第二行\r", "", Utf8(u8"中文\n第二行\n")},
+        {1, 2, "FileEncoding=UTF-8\r\nLineEnds=LF\r\n", L"", "中文\r\n第二行", Utf8(u8"中文\n第二行")},
+        {2, 1, "FileEncoding=UTF-8 BOM\r\nLineEnds=CRLF\r\n", L"", "甲\r乙\n丙\r\n", bom + Utf8(u8"甲\r\n乙\r\n丙\r\n")},
+        {0, 1, "FileEncoding=Auto\r\nLineEnds=CRLF\r\n", L"表情😀\n", "", bom + Utf8(u8"表情😀\r\n")},
+        {0, 1, "FileEncoding=Auto\r\nLineEnds=CRLF\r\n", L"", "甲\n乙", "甲\r\n乙"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.keys);
+        ASSERT_NO_FATAL_FAILURE(OpenSettings());
+        ASSERT_NO_FATAL_FAILURE(ChooseInList(Child(kEncodingList), row.encoding));
+        ASSERT_NO_FATAL_FAILURE(ChooseInList(Child(kLineEndList), row.lineEnds));
+        EXPECT_TRUE(IsWindowVisible(settings_)) << "Enter in the open list closed the window";
+        const Bytes setDat = NewSetDat(desktop) + row.keys;
+        ASSERT_NO_FATAL_FAILURE(SaveSettings(setDat));
+        EXPECT_EQ(ReadFileBytes(SetDat()), setDat);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(app_->Main()) != 0; }));
+        EmptyFolder(desktop);
+        if (row.unicode.empty())
+            SetClipboardBytes(row.ansi);
+        else
+            SetClipboardUnicode(row.unicode);
+        ASSERT_TRUE(app_->SaveByTime(row.saved));
+    }
+
+    RestartProgram();
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    EXPECT_EQ(ChosenIn(Child(kEncodingList)), 0);
+    EXPECT_EQ(ChosenIn(Child(kLineEndList)), 1);
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntilSettingsClosed());
+    EmptyFolder(desktop);
+    SetClipboardBytes("重启\r以后");
+    ASSERT_TRUE(app_->SaveByTime("重启\r\n以后"));
 }
 
 namespace {

@@ -52,6 +52,7 @@ struct AppendCase {
     std::string after;  // the file after the entry, timed kTime2
     Collected result;
     DWORD error = ERROR_SUCCESS;  // what GetLastError() tells after a failure
+    FileFormat format = {};
 };
 void PrintTo(const AppendCase& row, std::ostream* os) { *os << row.label; }
 
@@ -63,7 +64,7 @@ TEST_P(Appends, FileHoldsExactlyTheEntryAfterWhatItHeld)
     if (c.before) {
         ASSERT_TRUE(Put(Target(), *c.before));
     }
-    EXPECT_EQ(CollectIntoFile(Target(), kTime2, c.text), c.result);
+    EXPECT_EQ(CollectIntoFile(Target(), kTime2, c.text, c.format), c.result);
     if (c.result == Collected::Failed) {
         EXPECT_EQ(GetLastError(), c.error);
     }
@@ -81,6 +82,9 @@ const std::string kGb18030Character = "\x81\x39\xEE\x39";
 // A lead byte of 936 before a byte that cannot follow it.
 const std::string kInvalidInTheCodePage = "\x81 ";
 const std::string kLongAscii(8192, 'a');
+constexpr EncodingChoice kAuto = EncodingChoice::Auto, kUtf8 = EncodingChoice::Utf8,
+                         kUtf8Bom = EncodingChoice::Utf8Bom;
+constexpr LineEndChoice kAsCopied = LineEndChoice::AsCopied, kCrlf = LineEndChoice::Crlf, kLf = LineEndChoice::Lf;
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, Appends,
@@ -120,7 +124,37 @@ INSTANTIATE_TEST_SUITE_P(
                    kLongAscii + U8(L"中文\r\n\r\n" + kEntry2), Collected::Added},
         // Its first character is cut by the end of the first sample read.
         AppendCase{"Utf8CharacterCutByTheSample", kLongAscii.substr(0, kEncodingSampleSize - 1) + U8(L"中文"), kSecond,
-                   kLongAscii.substr(0, kEncodingSampleSize - 1) + U8(L"中文\r\n\r\n" + kEntry2), Collected::Added}),
+                   kLongAscii.substr(0, kEncodingSampleSize - 1) + U8(L"中文\r\n\r\n" + kEntry2), Collected::Added},
+        // The encoding chosen makes new files; a file with text keeps its own.
+        AppendCase{"NewFileUtf8Chosen", std::nullopt, kFirst, U8(kTime2 + L"\r\n" + kFirst), Collected::Added,
+                   ERROR_SUCCESS, {kUtf8, kAsCopied}},
+        AppendCase{"NewFileUtf8BomChosen", std::nullopt, kFirst, kU8Mark + U8(kTime2 + L"\r\n" + kFirst),
+                   Collected::Added, ERROR_SUCCESS, {kUtf8Bom, kAsCopied}},
+        AppendCase{"EmptyFileUtf8Chosen", std::string(), kSecond, U8(kEntry2), Collected::Added, ERROR_SUCCESS,
+                   {kUtf8, kAsCopied}},
+        AppendCase{"CodePageFileUtf8Chosen", Gbk(kEntry1), kSecond, Gbk(kEntry1 + L"\r\n\r\n" + kEntry2),
+                   Collected::Added, ERROR_SUCCESS, {kUtf8, kAsCopied}},
+        AppendCase{"CodePageFileUtf8BomChosen", Gbk(kEntry1), kSecond, Gbk(kEntry1 + L"\r\n\r\n" + kEntry2),
+                   Collected::Added, ERROR_SUCCESS, {kUtf8Bom, kCrlf}},
+        AppendCase{"Utf8FileUtf8BomChosen", U8(kEntry1), kSecond, U8(kEntry1 + L"\r\n\r\n" + kEntry2),
+                   Collected::Added, ERROR_SUCCESS, {kUtf8Bom, kAsCopied}},
+        // LF chosen: the time line and the blank line end with LF alone.
+        AppendCase{"NewFileLf", std::nullopt, kSecond, Gbk(kTime2 + L"\n" + kSecond), Collected::Added, ERROR_SUCCESS,
+                   {kAuto, kLf}},
+        AppendCase{"SecondEntryLf", Gbk(kTime1 + L"\n" + kSecond), kFirst,
+                   Gbk(kTime1 + L"\n" + kSecond + L"\n\n" + kTime2 + L"\n" + kFirst), Collected::Added, ERROR_SUCCESS,
+                   {kAuto, kLf}},
+        AppendCase{"AfterALineEndedByLf", Gbk(L"notes\n"), kSecond, Gbk(L"notes\n\n" + kTime2 + L"\n" + kSecond),
+                   Collected::Added, ERROR_SUCCESS, {kUtf8, kLf}},
+        AppendCase{"SameTextAsTheLastEntryLf", Gbk(kTime1 + L"\n" + kSecond), kSecond, Gbk(kTime1 + L"\n" + kSecond),
+                   Collected::AlreadyLast, ERROR_SUCCESS, {kAuto, kLf}},
+        AppendCase{"Utf16Lf", kU16Mark + U16(L"旧内容"), kEmoji, kU16Mark + U16(L"旧内容\n\n" + kTime2 + L"\n" + kEmoji),
+                   Collected::Added, ERROR_SUCCESS, {kAuto, kLf}},
+        AppendCase{"Utf16SameTextAsTheLastEntryLf", kU16Mark + U16(kTime1 + L"\n" + kSecond), kSecond,
+                   kU16Mark + U16(kTime1 + L"\n" + kSecond), Collected::AlreadyLast, ERROR_SUCCESS, {kAuto, kLf}},
+        AppendCase{"CodePageFileTakingAnEmojiLf", Gbk(kEntry1), kEmoji,
+                   kU8Mark + U8(kEntry1 + L"\n\n" + kTime2 + L"\n" + kEmoji), Collected::Added, ERROR_SUCCESS,
+                   {kAuto, kLf}}),
     [](const testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.label); });
 
 // --- the encoding a file's start tells ---------------------------------------

@@ -138,6 +138,7 @@ struct WorthCase {
     Text bytes;
     unsigned shortest;
     bool worth;
+    bool utf8 = false;  // the file is UTF-8 without a byte-order mark
 };
 void PrintTo(const WorthCase& c, std::ostream* os) { *os << c.name; }
 
@@ -145,7 +146,7 @@ class CopyWorthKeeping : public testing::TestWithParam<WorthCase> {};
 
 TEST_P(CopyWorthKeeping, CountsCharactersAndLeavesBlanksOut)
 {
-    EXPECT_EQ(TextWorthKeeping(GetParam().bytes, GetParam().shortest), GetParam().worth);
+    EXPECT_EQ(TextWorthKeeping(GetParam().bytes, GetParam().utf8, GetParam().shortest), GetParam().worth);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,6 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
         WorthCase{"ThreeChineseCharacters", "\xD6\xD0\xCE\xC4\xD7\xD6", 3, true},  // 中文字
         WorthCase{"EmojiCountsOnceNotPerUnit", Utf8File(L"\U0001F600\U0001F600"), 3, false},
         WorthCase{"ThreeEmoji", Utf8File(L"\U0001F600\U0001F600\U0001F600"), 3, true},
+        // 中文字 in UTF-8 without a mark: nine bytes that the code page would
+        // read as five characters.
+        WorthCase{"Utf8WithoutAMarkCountsItsCharacters", "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", 4, false, true},
+        WorthCase{"Utf8WithoutAMarkJustEnough", "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", 3, true, true},
         WorthCase{"TheLargestNumber", Text(10000, 'a'), 10000, true},
         WorthCase{"OneShortOfTheLargest", Text(9999, 'a') + "\r\n", 10000, false}),
     [](const auto& info) { return std::string(info.param.name); });

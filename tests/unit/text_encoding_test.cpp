@@ -79,6 +79,111 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"LetterWithOnlyALookAlike", L"À", kBom + Utf8(u8"À")},
         BytesCase{"MicroSign", L"µ", kBom + Utf8(u8"µ")}));
 
+// --- the file format the user chose -------------------------------------------
+
+using Enc = EncodingChoice;
+using Ends = LineEndChoice;
+
+struct FormatCase {
+    const char* label;
+    std::wstring text;
+    Enc encoding;
+    Ends lineEnds;
+    std::string bytes;  // narrow literals are code page 936
+};
+void PrintTo(const FormatCase& row, std::ostream* os) { *os << row.label; }
+
+class FormatBytes : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatBytes, AreTheChosenEncodingAndLineEnds)
+{
+    ASSERT_EQ(GetACP(), 936u);
+    const FormatCase& c = GetParam();
+    std::string bytes = "left over";
+    ASSERT_TRUE(FileBytesOfUnicode(c.text.data(), c.text.size(), bytes, {c.encoding, c.lineEnds}));
+    EXPECT_EQ(bytes, c.bytes);
+}
+
+const std::wstring kMixed = L"一\r二\n三\r\n四";
+
+const FormatCase kFormatCases[] = {
+    FormatCase{"ChineseAuto", L"中文剪贴板", Enc::Auto, Ends::AsCopied, "中文剪贴板"},
+    FormatCase{"ChineseUtf8", L"中文剪贴板", Enc::Utf8, Ends::AsCopied, Utf8(u8"中文剪贴板")},
+    FormatCase{"ChineseUtf8Bom", L"中文剪贴板", Enc::Utf8Bom, Ends::AsCopied, kBom + Utf8(u8"中文剪贴板")},
+    FormatCase{"AsciiUtf8Bom", L"abc", Enc::Utf8Bom, Ends::AsCopied, kBom + "abc"},
+    FormatCase{"EmojiAuto", L"笑😀\n", Enc::Auto, Ends::AsCopied, kBom + Utf8(u8"笑😀\n")},
+    FormatCase{"EmojiAutoCrlf", L"笑😀\n", Enc::Auto, Ends::Crlf, kBom + Utf8(u8"笑😀\r\n")},
+    FormatCase{"EmojiUtf8Lf", L"笑😀\r\n", Enc::Utf8, Ends::Lf, Utf8(u8"笑😀\n")},
+    FormatCase{"EmojiUtf8BomCrlf", L"笑😀\r", Enc::Utf8Bom, Ends::Crlf, kBom + Utf8(u8"笑😀\r\n")},
+    FormatCase{"MixedAsCopied", kMixed, Enc::Auto, Ends::AsCopied, "一\r二\n三\r\n四"},
+    FormatCase{"MixedCrlf", kMixed, Enc::Auto, Ends::Crlf, "一\r\n二\r\n三\r\n四"},
+    FormatCase{"MixedLf", kMixed, Enc::Auto, Ends::Lf, "一\n二\n三\n四"},
+    FormatCase{"MixedUtf8AsCopied", kMixed, Enc::Utf8, Ends::AsCopied, Utf8(u8"一\r二\n三\r\n四")},
+    FormatCase{"MixedUtf8Crlf", kMixed, Enc::Utf8, Ends::Crlf, Utf8(u8"一\r\n二\r\n三\r\n四")},
+    FormatCase{"MixedUtf8BomLf", kMixed, Enc::Utf8Bom, Ends::Lf, kBom + Utf8(u8"一\n二\n三\n四")},
+    // An empty text stays empty: no mark alone.
+    FormatCase{"EmptyAuto", L"", Enc::Auto, Ends::Crlf, ""},
+    FormatCase{"EmptyUtf8", L"", Enc::Utf8, Ends::Lf, ""},
+    FormatCase{"EmptyUtf8Bom", L"", Enc::Utf8Bom, Ends::Crlf, ""},
+    FormatCase{"NoLineEndAtTheEndCrlf", L"第一行\n末行", Enc::Auto, Ends::Crlf, "第一行\r\n末行"},
+    FormatCase{"NoLineEndAtTheEndLf", L"第一行\r\n末行", Enc::Utf8, Ends::Lf, Utf8(u8"第一行\n末行")},
+    FormatCase{"NoLineEndAtAllCrlf", L"末行", Enc::Utf8Bom, Ends::Crlf, kBom + Utf8(u8"末行")},
+    FormatCase{"CrAtTheVeryEndCrlf", L"a\r", Enc::Auto, Ends::Crlf, "a\r\n"},
+    FormatCase{"CrAtTheVeryEndLf", L"a\r", Enc::Auto, Ends::Lf, "a\n"},
+    FormatCase{"CrAtTheVeryEndAsCopied", L"a\r", Enc::Utf8, Ends::AsCopied, "a\r"},
+    FormatCase{"LfAtTheVeryStartCrlf", L"\na", Enc::Auto, Ends::Crlf, "\r\na"},
+    // A CR LF is one line end, never two; an LF before a CR ends two lines.
+    FormatCase{"CrlfsStayCrlf", L"\r\n\r\n", Enc::Auto, Ends::Crlf, "\r\n\r\n"},
+    FormatCase{"CrlfsBecomeOneLfEach", L"\r\n\r\n", Enc::Auto, Ends::Lf, "\n\n"},
+    FormatCase{"CrBeforeCrlfCrlf", L"\r\r\n", Enc::Auto, Ends::Crlf, "\r\n\r\n"},
+    FormatCase{"CrBeforeCrlfLf", L"\r\r\n", Enc::Auto, Ends::Lf, "\n\n"},
+    FormatCase{"LfBeforeCrCrlf", L"\n\r", Enc::Auto, Ends::Crlf, "\r\n\r\n"},
+    FormatCase{"LfBeforeCrLf", L"\n\r", Enc::Utf8, Ends::Lf, "\n\n"},
+    FormatCase{"OnlyLfsCrlf", L"\n\n\n", Enc::Utf8, Ends::Crlf, "\r\n\r\n\r\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Choices, FormatBytes, testing::ValuesIn(kFormatCases));
+
+// Text copied as ANSI keeps its bytes for Auto; only its line ends are
+// turned: each code-page row again, from the text's code-page bytes.
+TEST(FormatBytes, OfAnsiTextAreItsOwnBytesWithTheLineEndsTurned)
+{
+    for (const FormatCase& c : kFormatCases) {
+        if (c.encoding != Enc::Auto || c.bytes.starts_with(kBom)) continue;
+        SCOPED_TRACE(c.label);
+        std::string bytes;
+        ASSERT_TRUE(FileBytesOfUnicode(c.text.data(), c.text.size(), bytes));
+        ASSERT_TRUE(ConvertLineEnds(bytes, 0, c.lineEnds));
+        EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
+// Line ends are looked for a word of bytes at a time: each is found wherever
+// it falls in a word, among bytes beyond ASCII as well.
+TEST(LineEnds, AreFoundAtEveryPlaceInAWord)
+{
+    for (std::size_t at = 0; at < 20; ++at) {
+        SCOPED_TRACE(at);
+        const std::string head(at, '\xD6'), tail(20 - at, 'x');
+        std::string bytes = head + "\n" + tail + "\r";
+        EXPECT_EQ(LoneLineEnds(bytes.data(), bytes.size()), 2u);
+        ASSERT_TRUE(ConvertLineEnds(bytes, 0, LineEndChoice::Crlf));
+        EXPECT_EQ(bytes, head + "\r\n" + tail + "\r\n");
+        ASSERT_TRUE(ConvertLineEnds(bytes, 0, LineEndChoice::Lf));
+        EXPECT_EQ(bytes, head + "\n" + tail + "\n");
+    }
+}
+
+// Past a byte-order mark, and into the room the bytes were given.
+TEST(LineEnds, AreTurnedFromTheGivenPlaceWithoutMovingTextThatHasRoom)
+{
+    std::string bytes = kBom + "a\nb\rc";
+    bytes.reserve(bytes.size() + LoneLineEnds(bytes.data(), bytes.size()));
+    const char* const data = bytes.data();
+    ASSERT_TRUE(ConvertLineEnds(bytes, kBom.size(), LineEndChoice::Crlf));
+    EXPECT_EQ(bytes, kBom + "a\r\nb\r\nc");
+    EXPECT_EQ(bytes.data(), data) << "the text was moved";
+}
+
 TEST(UnicodeFileBytes, StopAtTheGivenLength)
 {
     const std::wstring text = L"中文😀";

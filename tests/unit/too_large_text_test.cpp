@@ -84,7 +84,7 @@ TEST_P(TooLargeRead, FailsWithTheClipboardLetGo)
     RefuseAllocationsFrom(c.refusedFrom);
     Text text = "left over";
     std::size_t size = 0;
-    EXPECT_EQ(ReadClipboardText(text, PrivacyMarks::Ignored, &size), ClipboardText::TooLarge);
+    EXPECT_EQ(ReadClipboardText(text, {}, PrivacyMarks::Ignored, &size), ClipboardText::TooLarge);
     EXPECT_TRUE(text.empty());
     EXPECT_EQ(size, c.size);
     EXPECT_TRUE(ClipboardFree()) << "the clipboard is still open";
