@@ -43,7 +43,8 @@ void MakeRoom(IStream* stream, std::uint64_t rowBytes, unsigned height)
     const std::uint64_t stored = (rowBytes + 1) * height;
     ULARGE_INTEGER room{};
     room.QuadPart = stored + stored / 64 + 4096;
-    if (room.QuadPart < 0x7FFFFFFF && TakeMemoryTurn(static_cast<std::size_t>(room.QuadPart))) stream->SetSize(room);
+    if (room.QuadPart >= 0x7FFFFFFF) return;
+    if (TakeMemoryTurn(static_cast<std::size_t>(room.QuadPart))) stream->SetSize(room);
     EndMemoryTurn();
 }
 
