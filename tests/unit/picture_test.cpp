@@ -112,6 +112,27 @@ const LayoutCase kLayouts[] = {
      {.headerSize = 124, .width = 2, .height = 1, .bits = 32, .compression = BI_BITFIELDS,
       .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, .rows = Le32(0x00102030) + Le32(0x00405060)},
      2, 1, {0xFF102030, 0xFF405060}},
+    {"V5 masks in red-green-blue-alpha byte order with alpha, bottom-up",
+     {.headerSize = 124, .width = 2, .height = 2, .bits = 32, .compression = BI_BITFIELDS,
+      .masks = {0xFF, 0xFF00, 0xFF0000, 0xFF000000},
+      .rows = Le32(0x80332211) + Le32(0x00FFFFFF) + Le32(0xFF030201) + Le32(0x01C0B0A0)},
+     2, 2, {0xFF010203, 0x01A0B0C0, 0x80112233, 0x00FFFFFF}},
+    {"V5 16-bit 4-4-4-4 with alpha, top-down",
+     {.headerSize = 124, .width = 2, .height = -1, .bits = 16, .compression = BI_BITFIELDS,
+      .masks = {0x0F00, 0x00F0, 0x000F, 0xF000}, .rows = Le16(0x8F4A) + Le16(0x0123)},
+     2, 1, {0x88FF44AA, 0x00112233}},
+    // The alpha of one pixel in the row stored last is alpha all the same.
+    {"32-bit with alpha only in the last row stored, bottom-up",
+     {.width = 2, .height = 3, .bits = 32,
+      .rows = Le32(0x00102030) + Le32(0x00405060) + Le32(0x00708090) + Le32(0x00A0B0C0) + Le32(0x00D0E0F0) +
+              Le32(0x01010203)},
+     2, 3, {0x00D0E0F0, 0x01010203, 0x00708090, 0x00A0B0C0, 0x00102030, 0x00405060}},
+    {"V5 with alpha only in the last row stored, top-down",
+     {.headerSize = 124, .width = 2, .height = -3, .bits = 32, .compression = BI_BITFIELDS,
+      .masks = {0xFF, 0xFF00, 0xFF0000, 0xFF000000},
+      .rows = Le32(0x00332211) + Le32(0x00665544) + Le32(0x00998877) + Le32(0x00CCBBAA) + Le32(0x00000000) +
+              Le32(0x02030201)},
+     2, 3, {0x00112233, 0x00445566, 0x00778899, 0x00AABBCC, 0x00000000, 0x02010203}},
 };
 
 class DibLayout : public testing::TestWithParam<LayoutCase> {};

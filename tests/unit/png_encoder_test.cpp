@@ -27,10 +27,12 @@ struct EncodeCase {
 };
 void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.label; }
 
-std::vector<std::uint32_t> Pattern(unsigned count)
+// Scattered colours, opaque or with scattered alpha too.
+std::vector<std::uint32_t> Pattern(unsigned count, bool alpha = false)
 {
     std::vector<std::uint32_t> argb;
-    for (std::uint32_t i = 0; i < count; ++i) argb.push_back(0xFF000000u | (i * 2654435761u >> 8));
+    for (std::uint32_t i = 0; i < count; ++i)
+        argb.push_back(alpha ? i * 2654435761u : 0xFF000000u | (i * 2654435761u >> 8));
     return argb;
 }
 
@@ -39,6 +41,7 @@ const EncodeCase kEncodeCases[] = {
     {"opaque colours, 2 x 2", 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}},
     {"alpha kept, colour under full transparency too", 3, 1, {0x80102030, 0x00ABCDEF, 0x01FFFFFF}},
     {"37 x 5, rows of odd width", 37, 5, Pattern(37 * 5)},
+    {"alpha kept over 6 rows of odd width", 7, 6, Pattern(7 * 6, true)},
 };
 
 class PngEncoding : public testing::TestWithParam<EncodeCase> {};
