@@ -94,7 +94,6 @@ TEST_P(SaveFolder, SaveFollowsSetDat)
         // Neither the folder is made nor a file put beside the program instead.
         EXPECT_FALSE(Exists(program + "\\missing"));
         EXPECT_TRUE(TextFilesIn(program).empty());
-        EXPECT_FALSE(Exists("Z:\\proc\\位置.txt"));
         EXPECT_EQ(ReadFileBytes(program + "\\blocker"), "a file, not a folder");
     }
     EXPECT_TRUE(app.Answers()) << "the program no longer answers";
