@@ -64,6 +64,14 @@ const PictureRow kRows[] = {
     {"Dib24", [] { return std::vector<ClipboardItem>{{CF_DIB, Square24()}}; }, false, kSquare, 2},
     {"DibV5WithAlpha", [] { return std::vector<ClipboardItem>{{CF_DIBV5, Translucent32V5()}}; }, false, kTranslucent,
      3},
+    // Both bitmaps put by the copying program, each another picture: the one
+    // it put first, its preferred one, is saved.
+    {"DibV5WithAlphaBeforeA24BitDib",
+     [] { return std::vector<ClipboardItem>{{CF_DIBV5, Translucent32V5()}, {CF_DIB, Square24()}}; }, false,
+     kTranslucent, 3},
+    {"A24BitDibBeforeADibV5WithAlpha",
+     [] { return std::vector<ClipboardItem>{{CF_DIB, Square24()}, {CF_DIBV5, Translucent32V5()}}; }, false, kSquare,
+     2},
     {"DibUnderATypedName", [] { return std::vector<ClipboardItem>{{CF_DIB, Square24()}}; }, true, kSquare, 2},
     {"PngBeforeTheDib",
      [] {
