@@ -98,17 +98,7 @@ protected:
     // wrote it has ended.
     bool CopyAndSave(const Bytes& saved, const std::function<bool()>& put)
     {
-        const std::vector<std::string> before = FileNamesIn(desktop_);
-        auto newFileComplete = [&] {
-            for (const std::string& name : FileNamesIn(desktop_))
-                if (std::find(before.begin(), before.end(), name) == before.end() &&
-                    FileIsComplete(desktop_ + name, saved.size()))
-                    return true;
-            return false;
-        };
-        const bool done = app_->Save(saved, [&] {
-            return put() && WaitUntil(newFileComplete, kSlow * 3) && app_->WaitForMessageLoop(kSlow);
-        });
+        const bool done = app_->SaveByCopy(desktop_, saved, put, kSlow);
         EXPECT_EQ(app_->LastSave().written.size(), 1u) << app_->LastSave().Describe();
         return done;
     }

@@ -113,18 +113,7 @@ SIZE TextExtent(const LOGFONTA& font, const Bytes& text, int* lineHeight = nullp
 // The items of a drop-down list of the program.
 std::vector<Bytes> ItemsOf(HWND list)
 {
-    std::vector<Bytes> items;
-    const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        // Asked for as Unicode: Wine hands another process's A request the
-        // Unicode text.
-        wchar_t wide[64] = {};
-        char text[128] = {};
-        if (SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < LRESULT{std::size(wide)})
-            SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
-        WideCharToMultiByte(936, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-        items.push_back(text);
-    }
+    const std::vector<Bytes> items = ItemsOfList(list);
     EXPECT_EQ(items.size(), 3u) << "the items cannot be read";
     return items;
 }

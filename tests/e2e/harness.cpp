@@ -694,6 +694,23 @@ std::string TextOf(HWND window)
     return text;
 }
 
+std::vector<std::string> ItemsOfList(HWND list)
+{
+    std::vector<std::string> items;
+    const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        // Asked for as Unicode: Wine hands another process's A request the
+        // Unicode text.
+        wchar_t wide[64] = {};
+        char text[128] = {};
+        if (SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < LRESULT{std::size(wide)})
+            SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
+        WideCharToMultiByte(936, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        items.push_back(text);
+    }
+    return items;
+}
+
 void SetTextOf(HWND window, const Bytes& text)
 {
     DWORD_PTR ignored = 0;
@@ -945,6 +962,22 @@ bool App::Save(const Bytes& saved, const std::function<bool()>& save)
     lastSave_ = watch_.Since(saved);
     if (lastSave_.lost > 0 && lossReport) lossReport(lastSave_);
     return done;
+}
+
+bool App::SaveByCopy(const std::string& folder, const Bytes& saved, const std::function<bool()>& put,
+                     DWORD timeoutMs)
+{
+    const std::vector<std::string> before = FileNamesIn(folder);
+    auto newFileComplete = [&] {
+        for (const std::string& name : FileNamesIn(folder))
+            if (std::find(before.begin(), before.end(), name) == before.end() &&
+                FileIsComplete(folder + name, saved.size()))
+                return true;
+        return false;
+    };
+    return Save(saved, [&] {
+        return put() && WaitUntil(newFileComplete, timeoutMs * 3) && WaitForMessageLoop(timeoutMs);
+    });
 }
 
 bool App::SaveTyped(const Bytes& name, const Bytes& saved, const std::function<void()>& beforeConfirm,

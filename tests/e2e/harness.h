@@ -300,6 +300,11 @@ public:
     // Any other way of saving (keys, a posted click): `save` runs it and
     // returns once it has ended.
     bool Save(const Bytes& saved, const std::function<bool()>& save);
+    // A copy that `put` makes, which must make one new file in `folder`
+    // holding `saved`: true once the file is complete and the handler that
+    // wrote it has ended.
+    bool SaveByCopy(const std::string& folder, const Bytes& saved, const std::function<bool()>& put,
+                    DWORD timeoutMs);
     void Watch(const std::string& folder) { watch_.Add(folder); }
     const SaveOutcome& LastSave() const { return lastSave_; }
 
@@ -343,6 +348,7 @@ HWND WaitForTopWindow(DWORD pid, const char* className, const char* title, DWORD
 std::vector<HWND> ChildrenOf(HWND parent);  // direct children in z-order, top first
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);            // WM_GETTEXT, also for edit controls
+std::vector<std::string> ItemsOfList(HWND list);  // a drop-down list's items in code page 936, in its order
 void SetTextOf(HWND window, const Bytes& text);  // WM_SETTEXT, giving up after a few seconds
 RECT WindowRectOf(HWND window);
 RECT RectInClient(HWND child, HWND parent);  // the child's window rectangle in the parent's client coordinates

@@ -622,24 +622,6 @@ namespace {
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-// The items of a drop-down list of the program, in its order.
-std::vector<std::string> ItemsOf(HWND list)
-{
-    std::vector<std::string> items;
-    const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        // Asked for as Unicode: Wine hands another process's A request the
-        // Unicode text.
-        wchar_t wide[64] = {};
-        char text[128] = {};
-        if (SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < LRESULT{std::size(wide)})
-            SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
-        WideCharToMultiByte(936, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-        items.push_back(text);
-    }
-    return items;
-}
-
 LRESULT ChosenIn(HWND list) { return SendMessageA(list, CB_GETCURSEL, 0, 0); }
 bool Open(HWND list) { return SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0) != 0; }
 
@@ -672,8 +654,8 @@ TEST_F(SettingsWindowTest, FileFormatChosenIsStoredAndFollowedAtOnceAndAfterARes
     StartProgram("settings_format");
     const std::string desktop = DesktopFolder();
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
-    EXPECT_EQ(ItemsOf(Child(kEncodingList)), (std::vector<std::string>{"自动", "UTF-8", "UTF-8 (带BOM)"}));
-    EXPECT_EQ(ItemsOf(Child(kLineEndList)), (std::vector<std::string>{"保持原样", "CRLF", "LF"}));
+    EXPECT_EQ(ItemsOfList(Child(kEncodingList)), (std::vector<std::string>{"自动", "UTF-8", "UTF-8 (带BOM)"}));
+    EXPECT_EQ(ItemsOfList(Child(kLineEndList)), (std::vector<std::string>{"保持原样", "CRLF", "LF"}));
     EXPECT_EQ(ChosenIn(Child(kEncodingList)), 0);
     EXPECT_EQ(ChosenIn(Child(kLineEndList)), 0);
     EXPECT_TRUE(StyleOf(Child(kEncodingList)) & WS_TABSTOP);
