@@ -128,11 +128,17 @@ bool FiltersRefused(ProgramWindow& w, CopyFilter& filter)
     return true;
 }
 
-// The position of the item chosen in a drop-down list (the first where none is).
+// Each drop-down list holds one item for each choice, in the enum's order.
+constexpr LRESULT kListItems = 3;
+static_assert(static_cast<LRESULT>(EncodingChoice::Utf8Bom) == kListItems - 1 &&
+              static_cast<LRESULT>(LineEndChoice::Lf) == kListItems - 1);
+
+// The position of the item chosen in a drop-down list: the first where none
+// is, or where the choice is an item another program added.
 unsigned char ChosenIn(HWND list)
 {
     const LRESULT at = SendMessageA(list, CB_GETCURSEL, 0, 0);
-    return static_cast<unsigned char>(at > 0 ? at : 0);
+    return static_cast<unsigned char>(at > 0 && at < kListItems ? at : 0);
 }
 
 // Stores the folder, the hot key, the file format and the filters and puts

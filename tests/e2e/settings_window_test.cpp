@@ -649,6 +649,25 @@ void ChooseInList(HWND list, LRESULT index)
 // Each choice is stored, written into Set.dat only where it differs from the
 // defaults or what the file held, and followed by the next click at once and
 // after a restart, for text copied as Unicode and as ANSI alike.
+// Any program can add an item to a list and choose it: the program keeps
+// only choices of its own, and takes another as the default.
+TEST_F(SettingsWindowTest, AnItemAddedToAListFromOutsideIsTakenAsTheDefault)
+{
+    StartProgram("settings_foreign_item");
+    const std::string desktop = DesktopFolder();
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    for (const SettingsChild list : {kEncodingList, kLineEndList}) {
+        for (int i = 0; i < 3; ++i) SendMessageW(Child(list), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"x"));
+        ASSERT_EQ(SendMessageA(Child(list), CB_SETCURSEL, 5, 0), 5);
+    }
+    ASSERT_NO_FATAL_FAILURE(SaveSettings(NewSetDat(desktop)));
+    EXPECT_EQ(ReadFileBytes(SetDat()), NewSetDat(desktop));
+    ASSERT_TRUE(app_->Answers());
+    EmptyFolder(desktop);
+    SetClipboardBytes("甲\n乙");
+    ASSERT_TRUE(app_->SaveByTime("甲\n乙"));
+}
+
 TEST_F(SettingsWindowTest, FileFormatChosenIsStoredAndFollowedAtOnceAndAfterARestart)
 {
     StartProgram("settings_format");
