@@ -111,16 +111,19 @@ Bytes LineBreak(FileEncoding encoding, bool lf)
 bool EndsWith(const char* end, Bytes bytes) { return std::memcmp(end - bytes.size, bytes.data, bytes.size) == 0; }
 
 // True when `tail`, the file's last bytes, ends an entry that holds `text`
-// (encoded): a time line, a line break, then exactly those bytes. `fromStart`
-// when `tail` begins right after the byte-order mark.
-bool EndsWithEntryOf(const Text& tail, const Text& text, FileEncoding encoding, Bytes lineBreak, bool fromStart)
+// (encoded): a time line, a line break (CR LF or LF alone, whichever line
+// ends were chosen when it was written), then exactly those bytes.
+// `fromStart` when `tail` begins right after the byte-order mark.
+bool EndsWithEntryOf(const Text& tail, const Text& text, FileEncoding encoding, bool fromStart)
 {
     const std::size_t unit = UnitOf(encoding);
-    const Bytes lineFeed{lineBreak.data + lineBreak.size - unit, unit};
-    if (tail.size() < lineBreak.size + text.size()) return false;
+    const Bytes crlf = LineBreak(encoding, false);
+    const Bytes lineFeed{crlf.data + unit, unit}, carriageReturn{crlf.data, unit};
+    if (tail.size() < unit + text.size()) return false;
     const char* lineEnd = tail.data() + tail.size() - text.size();
-    if (!EndsWith(tail.data() + tail.size(), BytesOf(text)) || !EndsWith(lineEnd, lineBreak)) return false;
-    lineEnd -= lineBreak.size;
+    if (!EndsWith(tail.data() + tail.size(), BytesOf(text)) || !EndsWith(lineEnd, lineFeed)) return false;
+    lineEnd -= unit;
+    if (lineEnd >= tail.data() + unit && EndsWith(lineEnd, carriageReturn)) lineEnd -= unit;
     const char* lineStart = lineEnd;
     while (lineStart >= tail.data() + unit && !EndsWith(lineStart, lineFeed)) lineStart -= unit;
     if (lineStart < tail.data() + unit && !fromStart) return false;  // the line goes on before what was read
@@ -197,7 +200,7 @@ Step CollectIntoOpenFile(HANDLE file, ULONGLONG size, const std::wstring& time, 
             static_cast<std::size_t>(std::min<ULONGLONG>(size - mark, encoded.size() + kTimeLineRoom)) / unit * unit;
         Text tail;
         if (!ReadAt(file, size - want, want, tail)) return Step::Failed;
-        if (EndsWithEntryOf(tail, encoded, encoding, lineBreak, want == size - mark)) return Step::AlreadyLast;
+        if (EndsWithEntryOf(tail, encoded, encoding, want == size - mark)) return Step::AlreadyLast;
         // One blank line between entries, also after a text that ended its line.
         head.append(lineBreak.data, lineBreak.size);
         if (tail.size() < unit ||

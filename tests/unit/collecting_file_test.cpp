@@ -148,6 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Collected::Added, ERROR_SUCCESS, {kUtf8, kLf}},
         AppendCase{"SameTextAsTheLastEntryLf", Gbk(kTime1 + L"\n" + kSecond), kSecond, Gbk(kTime1 + L"\n" + kSecond),
                    Collected::AlreadyLast, ERROR_SUCCESS, {kAuto, kLf}},
+        // The last entry written before the other choice was made.
+        AppendCase{"SameTextAsALastEntryOfCrLfLf", Gbk(kTime1 + L"\r\n" + kSecond), kSecond,
+                   Gbk(kTime1 + L"\r\n" + kSecond), Collected::AlreadyLast, ERROR_SUCCESS, {kAuto, kLf}},
+        AppendCase{"SameTextAsALastEntryOfLfCrLf", Gbk(kTime1 + L"\n" + kSecond), kSecond,
+                   Gbk(kTime1 + L"\n" + kSecond), Collected::AlreadyLast, ERROR_SUCCESS, {kAuto, kCrlf}},
+        AppendCase{"Utf16SameTextAsALastEntryOfCrLfLf", kU16Mark + U16(kTime1 + L"\r\n" + kSecond), kSecond,
+                   kU16Mark + U16(kTime1 + L"\r\n" + kSecond), Collected::AlreadyLast, ERROR_SUCCESS, {kAuto, kLf}},
         AppendCase{"Utf16Lf", kU16Mark + U16(L"旧内容"), kEmoji, kU16Mark + U16(L"旧内容\n\n" + kTime2 + L"\n" + kEmoji),
                    Collected::Added, ERROR_SUCCESS, {kAuto, kLf}},
         AppendCase{"Utf16SameTextAsTheLastEntryLf", kU16Mark + U16(kTime1 + L"\n" + kSecond), kSecond,
