@@ -153,8 +153,11 @@ bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstr
 
 bool WideOfFileBytes(const Text& bytes, std::wstring& wide, EncodingChoice encoding)
 {
+    // UTF-8 without a mark never writes one: bytes that look like it are the
+    // text's own first character.
     constexpr std::size_t mark = sizeof kUtf8ByteOrderMark;
+    if (encoding == EncodingChoice::Utf8) return WideOfBytes(CP_UTF8, bytes.data(), bytes.size(), wide);
     if (bytes.compare(0, mark, kUtf8ByteOrderMark, mark) == 0)
         return WideOfBytes(CP_UTF8, bytes.data() + mark, bytes.size() - mark, wide);
-    return WideOfBytes(encoding == EncodingChoice::Utf8 ? CP_UTF8 : CP_ACP, bytes.data(), bytes.size(), wide);
+    return WideOfBytes(CP_ACP, bytes.data(), bytes.size(), wide);
 }

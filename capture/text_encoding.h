@@ -57,6 +57,7 @@ bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes, File
 bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstring& wide, DWORD flags = 0);
 
 // The text of a file's bytes as FileBytesOfUnicode or the clipboard's ANSI
-// text gives them for `encoding`: UTF-8 after a byte-order mark or where
-// UTF-8 was chosen, otherwise the ANSI code page.
+// text gives them for `encoding`: UTF-8 where UTF-8 without a mark was
+// chosen (bytes like a mark are then the text's own), UTF-8 after a
+// byte-order mark, otherwise the ANSI code page.
 bool WideOfFileBytes(const Text& bytes, std::wstring& wide, EncodingChoice encoding = EncodingChoice::Auto);

@@ -192,4 +192,20 @@ TEST(UnicodeFileBytes, StopAtTheGivenLength)
     EXPECT_EQ(bytes, "中文");
 }
 
+// A collected text is read back from the bytes the clipboard reader made:
+// each choice gives back every character, also a zero-width no-break space
+// at the start, which only a byte-order mark of its own looks like.
+TEST(UnicodeFileBytes, ReadBackGiveEveryCharacterInEachEncoding)
+{
+    const std::wstring text = L"\uFEFF中文\uFEFF";
+    for (const EncodingChoice encoding : {EncodingChoice::Auto, EncodingChoice::Utf8, EncodingChoice::Utf8Bom}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        std::string bytes;
+        ASSERT_TRUE(FileBytesOfUnicode(text.data(), text.size(), bytes, {encoding, LineEndChoice::AsCopied}));
+        std::wstring back;
+        ASSERT_TRUE(WideOfFileBytes(bytes, back, encoding));
+        EXPECT_EQ(back, text);
+    }
+}
+
 }  // namespace
