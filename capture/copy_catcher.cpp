@@ -42,19 +42,16 @@ std::atomic<bool> g_pictures{false};
 CopyFilter g_filter;
 
 // Asked while the clipboard is open for the copy, so that the owner is that
-// copy's program.
+// copy's program. The owner's program is asked outside the lock, which the
+// window's thread waits on to change the filter or take a copy.
 bool OwnerSkipped(HWND owner)
 {
     g_lock.Enter();
-    DWORD pid = 0;
-    bool skipped = false;
-    std::wstring programs;
-    if (!g_filter.programs.empty() && owner && GetWindowThreadProcessId(owner, &pid) &&
-        WideOfBytes(CP_ACP, g_filter.programs.data(), g_filter.programs.size(), programs)) {
-        skipped = ProgramInList(programs, ProcessImagePath(pid));
-    }
+    const Text list = g_filter.programs;
     g_lock.Leave();
-    return skipped;
+    std::wstring programs;
+    return !list.empty() && owner && WideOfBytes(CP_ACP, list.data(), list.size(), programs) &&
+           ProgramInList(programs, WindowProgramPath(owner));
 }
 
 // What a catching thread keeps.

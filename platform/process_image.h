@@ -1,10 +1,10 @@
 #pragma once
-// The program file a running process was started from.
+// The program file a window's process was started from.
 #include <windows.h>
 
 #include <string>
 
-// The full path of the program file process `pid` runs, as the system names
-// it; empty where the process cannot be opened (it has ended, or it runs
-// with rights the caller lacks) or named.
-std::wstring ProcessImagePath(DWORD pid);
+// The full path of the program file the process of `window` runs, as the
+// system names it; empty where the window or its process has gone, or the
+// process runs with rights the caller lacks.
+std::wstring WindowProgramPath(HWND window);

@@ -12,9 +12,9 @@ constexpr DWORD kPauseBetweenLooksMs = 50;
 
 // `path` is the long form of the program's path; the other program may have
 // been started by another name of the same file, or from a longer path.
-bool IsProgramFile(DWORD pid, const wchar_t* path)
+bool IsProgramFile(HWND window, const wchar_t* path)
 {
-    const std::wstring name = ProcessImagePath(pid);
+    const std::wstring name = WindowProgramPath(window);
     if (name.empty()) return false;
     std::wstring full(32768, L'\0');
     const DWORD fullLength = GetLongPathNameW(name.c_str(), full.data(), static_cast<DWORD>(full.size()));
@@ -35,7 +35,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM searchPointer)
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     if (lstrcmpA(className, search.windowClass) != 0 || GetWindow(window, GW_OWNER) ||
-        pid == GetCurrentProcessId() || !IsProgramFile(pid, search.path))
+        pid == GetCurrentProcessId() || !IsProgramFile(window, search.path))
         return TRUE;
     search.found = window;
     return FALSE;
