@@ -21,7 +21,8 @@ void HeardCopies::Saved(CopySave outcome, Text&& text)
 bool TextWorthKeeping(const Text& bytes, bool utf8, unsigned shortest)
 {
     const bool marked = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    utf8 = utf8 || marked;
+    // Where the ANSI code page is UTF-8, so are the file's bytes.
+    utf8 = utf8 || marked || GetACP() == CP_UTF8;
     const char* const end = bytes.data() + bytes.size();
     unsigned count = 0;
     bool blanksOnly = true;
@@ -30,7 +31,10 @@ bool TextWorthKeeping(const Text& bytes, bool utf8, unsigned shortest)
     // character beyond the 16-bit range does not fit `unit`, which stays 0:
     // no blank.
     for (const char* at = bytes.data() + (marked ? 3 : 0); at < end && (blanksOnly || count < shortest);) {
-        const char* next = utf8 ? at + 1 : CharNextExA(CP_ACP, at, 0);
+        // At a 0 byte CharNextExA stays where it is, which would count that
+        // byte again and again: one byte at least.
+        const char* next = utf8 ? at : CharNextExA(CP_ACP, at, 0);
+        if (next == at) ++next;
         while (utf8 && next < end && (*next & 0xC0) == 0x80) ++next;
         wchar_t unit = 0;
         MultiByteToWideChar(utf8 ? CP_UTF8 : CP_ACP, 0, at, static_cast<int>(next - at), &unit, 1);

@@ -46,11 +46,12 @@ private:
 };
 
 // Whether a copied text, as the bytes of its file (UTF-8 where `utf8` says
-// so or after a byte-order mark, else the ANSI code page), is worth a file: it has at least
-// `shortest` characters, line ends not counted (a line copied whole brings
-// its own) and a character beyond the 16-bit range (an emoji) counted once,
-// and it holds more than blanks (spaces, tabs, line ends, the ideographic
-// space and the other characters Windows calls space).
+// so, after a byte-order mark or where the ANSI code page is UTF-8, else the
+// ANSI code page), is worth a file: it has at least `shortest` characters,
+// line ends not counted (a line copied whole brings its own) and a character
+// beyond the 16-bit range (an emoji) counted once, and it holds more than
+// blanks (spaces, tabs, line ends, the ideographic space and the other
+// characters Windows calls space).
 bool TextWorthKeeping(const Text& bytes, bool utf8, unsigned shortest);
 
 // Whether the file name of the program file at `path` is one of those in

@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         // read as five characters.
         WorthCase{"Utf8WithoutAMarkCountsItsCharacters", "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", 4, false, true},
         WorthCase{"Utf8WithoutAMarkJustEnough", "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", 3, true, true},
+        // A 0 byte is one character, counted once: CharNextExA does not step past it.
+        WorthCase{"ZeroByte", Text("a\0b", 3), 4, false},
         WorthCase{"TheLargestNumber", Text(10000, 'a'), 10000, true},
         WorthCase{"OneShortOfTheLargest", Text(9999, 'a') + "\r\n", 10000, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "capture/copy_listening.h"
 #include "capture/text_encoding.h"
 
 namespace {
@@ -35,5 +36,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"Latin", L"abc\r\n", "abc\r\n"},
                     Utf8Case{"Chinese", L"中文剪贴板，全角标点。", Utf8(u8"中文剪贴板，全角标点。")},
                     Utf8Case{"BeyondGbk", L"表情😀 한국어 𠮷 À µ\r\n", Utf8(u8"表情😀 한국어 𠮷 À µ\r\n")}));
+
+// 最短字数 with the encoding 自动: the file's bytes are UTF-8 here, and a
+// Chinese character is one character, not three.
+TEST(CopyWorthKeepingInUtf8, CountsCharactersNotBytes)
+{
+    ASSERT_EQ(GetACP(), static_cast<UINT>(CP_UTF8)) << "the manifest's code page was not applied";
+    struct Row {
+        const char8_t* text;
+        unsigned shortest;
+        bool worth;
+    };
+    const Row rows[] = {
+        {u8"中文", 3, false},  {u8"中文字", 3, true}, {u8"\u3000\u3000", 1, false},
+        {u8"😀😀", 3, false}, {u8"abc", 3, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Utf8(row.text));
+        EXPECT_EQ(TextWorthKeeping(Utf8(row.text), false, row.shortest), row.worth);
+    }
+}
 
 }  // namespace
