@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/unit/wic_codec.h"
 
 using namespace e2e;
 
@@ -33,6 +35,9 @@ std::multiset<Bytes> TextsIn(const std::string& folder)
     for (const std::string& name : FileNamesIn(folder)) texts.insert(ReadFileBytes(folder + name).value_or("?"));
     return texts;
 }
+
+// The PNG file of the copying program's picture: 2 x 2, black.
+Bytes OwnersPicture() { return wic_codec::Encode(2, 2, std::vector<std::uint32_t>(4, 0xFF000000)); }
 
 // The file the program writes for a copied text: code page 936 where it
 // holds every character, else UTF-8 with a byte-order mark.
@@ -156,8 +161,9 @@ TEST_P(FilteredCopies, LeaveNoFileAndOthersSaveAsBefore)
         SCOPED_TRACE("copy " + std::to_string(i + 1));
         auto put = [&] { return copy.program ? CopyFrom(copy.program, copy.text) : Put(copy.text); };
         if (copy.saved) {
-            ASSERT_TRUE(CopyAndSave(FileBytesOf(copy.text), put));
-            expected.insert(FileBytesOf(copy.text));
+            const Bytes file = copy.text.empty() ? OwnersPicture() : FileBytesOf(copy.text);
+            ASSERT_TRUE(CopyAndSave(file, put));
+            expected.insert(file);
         } else {
             ASSERT_TRUE(put());
             PauseBetweenCopies(kCopyGapMs);  // the next copy comes later, as a person's would
@@ -182,8 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"NoListKeepsEveryProgram", "", {{"KeePass.exe", L"没有设置就保存", true}}},
         FilterCase{"ALeftOutCopyIsNotTheLastSaved", kKeePass,
                    {{"notepad.exe", L"甲", true}, {"KeePass.exe", L"乙", false}, {"notepad.exe", L"乙", true}}},
+        // The same picture from a program not named is saved: pictures are
+        // caught, and the one left out is not the last saved.
         FilterCase{"PictureOfAProgramNamed", "SaveCopiedPictures=1\r\nSkippedPrograms=KeePass.exe\r\n",
-                   {{"KeePass.exe", L"", false}}},
+                   {{"KeePass.exe", L"", false}, {"mspaint.exe", L"", true}}},
         FilterCase{"ShortestAtItsEdge", "ShortestText=3\r\n",
                    {{nullptr, L"ab", false}, {nullptr, L"abc", true}, {nullptr, L"中文", false},
                     {nullptr, L"中文字", true}, {nullptr, L"\U0001F600\U0001F600", false},
