@@ -51,11 +51,12 @@ bool ProgramInList(const std::wstring& list, const std::wstring& path)
 {
     const std::size_t name = path.rfind(L'\\') + 1;
     for (std::size_t at = 0; at < list.size() && name < path.size();) {
-        std::size_t end = list.find(L';', at);
-        if (end == std::wstring::npos) end = list.size();
+        std::size_t end = std::min(list.find_first_of(L";\xFF1B", at), list.size());
         const std::size_t next = end + 1;
-        while (at < end && list[at] == L' ') ++at;
-        while (end > at && list[end - 1] == L' ') --end;
+        // The ideographic space comes with a Chinese input method.
+        auto blank = [&](std::size_t i) { return list[i] == L' ' || list[i] == L'\t' || list[i] == 0x3000; };
+        while (at < end && blank(at)) ++at;
+        while (end > at && blank(end - 1)) --end;
         if (CompareStringOrdinal(&list[at], static_cast<int>(end - at), &path[name],
                                  static_cast<int>(path.size() - name), TRUE) == CSTR_EQUAL)
             return true;

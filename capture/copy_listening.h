@@ -55,6 +55,7 @@ private:
 bool TextWorthKeeping(const Text& bytes, bool utf8, unsigned shortest);
 
 // Whether the file name of the program file at `path` is one of those in
-// `list`, names separated by ';', each without the spaces around it, in any
-// letter case. An empty path, a program not known, is in no list.
+// `list`, names separated by ';' or '；', each without the blanks around it
+// (spaces, tabs, ideographic spaces), in any letter case. An empty path, a
+// program not known, is in no list.
 bool ProgramInList(const std::wstring& list, const std::wstring& path);

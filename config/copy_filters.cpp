@@ -27,6 +27,12 @@ ProgramListFault CheckProgramList(const wchar_t* list, Text& ansi)
 {
     if (std::wcspbrk(list, L"\\/:")) return ProgramListFault::Path;
     if (std::wcspbrk(list, L"*?")) return ProgramListFault::Wildcard;
+    // Line ends come with a pasted text, or a message that sets the field.
+    for (const wchar_t* at = list; *at; ++at)
+        if ((*at < L' ' && *at != L'\t') || std::wcschr(L"\"<>|", *at)) return ProgramListFault::Forbidden;
+    // A comma may be part of a file name, but a list like "a.exe, b.exe" is
+    // far likelier than such a program: it is refused rather than never matched.
+    if (std::wcspbrk(list, L",\xFF0C\x3001")) return ProgramListFault::Comma;
     if (!ExactAnsiPath(list, ansi)) return ProgramListFault::NotInCodePage;
     return ansi.size() > kLongestProgramList ? ProgramListFault::TooLong : ProgramListFault::None;
 }

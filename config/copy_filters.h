@@ -2,8 +2,8 @@
 // What 复制即保存 leaves out, kept between runs in section Set of Set.dat:
 // the programs whose copies are not saved (不保存这些程序的复制), key
 // SkippedPrograms, a list of program file names such as
-// "KeePass.exe; mstsc.exe"; and the fewest characters a saved copy has
-// (最短字数), key ShortestText.
+// "KeePass.exe; mstsc.exe" (';' or the full-width '；' between names); and
+// the fewest characters a saved copy has (最短字数), key ShortestText.
 #include "config/save_directory.h"
 #include "platform/text.h"
 
@@ -21,12 +21,15 @@ enum class ProgramListFault {
     Path,           // a name holds \ / or :, which only a path has
     Wildcard,       // a name holds * or ?
     NotInCodePage,  // a character the ANSI code page lacks
+    Forbidden,      // " < > | or a control character but the tab, which no file name holds
+    Comma,          // a comma (, ， or 、), which a user means as a separator
 };
 
-// What is wrong with `list`, names separated by ';' (spaces around a name,
-// and empty names, are no fault: a name is compared without the spaces
-// around it, and an empty one matches nothing); where nothing is, `ansi`
-// gets the list in the ANSI code page, as it is stored.
+// What is wrong with `list`, names separated by ';' or '；' (blanks around a
+// name, and empty names, are no fault: a name is compared without the
+// blanks around it, and an empty one matches nothing); where nothing is,
+// `ansi` gets the list in the ANSI code page, as it is stored. Quotes never
+// are: the profile functions would take those around a whole value away.
 ProgramListFault CheckProgramList(const wchar_t* list, Text& ansi);
 
 // The list Set.dat in `folder` holds; empty (no program left out) without a

@@ -59,10 +59,12 @@ const char* const kFilterFaults[] = {
     "程序名不能带路径（\\ / :），只写文件名，如 KeePass.exe。",
     "程序名不能带通配符（* ?）。",
     "程序名里有代码页 936 没有的字符。",
+    "程序名不能含有 \" < > | 或换行等控制字符。",
+    "程序名之间请用分号（; 或 ；）分隔，不要用逗号或顿号。",
     "最短字数只能填整数。",
     "最短字数要在 1 到 10000 之间。",
 };
-constexpr int kFirstShortestFault = 5;
+constexpr int kFirstShortestFault = static_cast<int>(ProgramListFault::Comma) + 1;
 
 // Beside the hot-key box: why the combination shown does not work.
 void ShowHotKeyNote(ProgramWindow& w, HotKeyRegistration registration)

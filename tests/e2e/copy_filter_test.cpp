@@ -192,6 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
         // caught, and the one left out is not the last saved.
         FilterCase{"PictureOfAProgramNamed", "SaveCopiedPictures=1\r\nSkippedPrograms=KeePass.exe\r\n",
                    {{"KeePass.exe", L"", false}, {"mspaint.exe", L"", true}}},
+        // As a Chinese input method writes it: a full-width semicolon and spaces.
+        FilterCase{"FullWidthSemicolonAndSpaces", "SkippedPrograms=KeePass.exe；　mstsc.exe　\r\n",
+                   {{"mstsc.exe", L"全角分号后的程序", false}, {"KeePass.exe", L"全角分号前的程序", false},
+                    {"notepad.exe", L"不在列表里", true}}},
         FilterCase{"ShortestAtItsEdge", "ShortestText=3\r\n",
                    {{nullptr, L"ab", false}, {nullptr, L"abc", true}, {nullptr, L"中文", false},
                     {nullptr, L"中文字", true}, {nullptr, L"\U0001F600\U0001F600", false},
@@ -291,6 +295,8 @@ TEST_F(CopyFilters, SettingsAtFaultAreRefusedWithAMessage)
     const char kPath[] = "程序名不能带路径（\\ / :），只写文件名，如 KeePass.exe。";
     const char kWildcard[] = "程序名不能带通配符（* ?）。";
     const char kNotInCodePage[] = "程序名里有代码页 936 没有的字符。";
+    const char kForbidden[] = "程序名不能含有 \" < > | 或换行等控制字符。";
+    const char kComma[] = "程序名之间请用分号（; 或 ；）分隔，不要用逗号或顿号。";
     const char kNotANumber[] = "最短字数只能填整数。";
     const char kOutOfRange[] = "最短字数要在 1 到 10000 之间。";
     struct Refusal {
@@ -309,6 +315,8 @@ TEST_F(CopyFilters, SettingsAtFaultAreRefusedWithAMessage)
         {"Star", L"*.exe", "5", kProgramsBox, kWildcard},
         {"QuestionMark", L"KeeP?ss.exe", "5", kProgramsBox, kWildcard},
         {"NotInCodePage", L"\xD55C\xAD6D.exe", "5", kProgramsBox, kNotInCodePage},
+        {"LineEnd", L"KeePass.exe\r\nmstsc.exe", "5", kProgramsBox, kForbidden},
+        {"FullWidthComma", L"KeePass.exe\xFF0C mstsc.exe", "5", kProgramsBox, kComma},
         {"NotANumber", L"KeePass.exe", "abc", kShortestBox, kNotANumber},
         {"Empty", L"KeePass.exe", "", kShortestBox, kNotANumber},
         {"Negative", L"KeePass.exe", "-1", kShortestBox, kNotANumber},

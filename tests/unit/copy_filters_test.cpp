@@ -45,6 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"Colon", L"D:KeePass.exe", F::Path, ""},
         ListCase{"Star", L"Kee*.exe", F::Wildcard, ""},
         ListCase{"QuestionMark", L"Kee?ass.exe", F::Wildcard, ""},
+        // A Chinese input method's semicolon and spaces: 全角分号, 全角空格.
+        ListCase{"FullWidthSemicolonAndSpaces", L"\x3000KeePass.exe\xFF1B\tmstsc.exe\x3000", F::None,
+                 "\xA1\xA1KeePass.exe\xA3\xBB\tmstsc.exe\xA1\xA1"},
+        ListCase{"Comma", L"KeePass.exe, mstsc.exe", F::Comma, ""},
+        ListCase{"FullWidthComma", L"KeePass.exe\xFF0Cmstsc.exe", F::Comma, ""},
+        ListCase{"EnumerationComma", L"KeePass.exe\x3001mstsc.exe", F::Comma, ""},
+        // The profile functions take the quotes around a whole value away.
+        ListCase{"Quotes", L"\"KeePass.exe\"", F::Forbidden, ""},
+        ListCase{"AngleBrackets", L"<KeePass>.exe", F::Forbidden, ""},
+        ListCase{"Bar", L"KeePass.exe|mstsc.exe", F::Forbidden, ""},
+        ListCase{"LineEnds", L"KeePass.exe\r\nmstsc.exe", F::Forbidden, ""},
+        ListCase{"ControlCharacter", L"KeePass\x01.exe", F::Forbidden, ""},
         ListCase{"Korean", L"\xD55C\xAD6D.exe", F::NotInCodePage, ""},
         ListCase{"Emoji", L"\U0001F600.exe", F::NotInCodePage, ""},
         ListCase{"TheLongest", std::wstring(kLongestProgramList, L'a'), F::None, std::string(kLongestProgramList, 'a')},

@@ -206,6 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"SpacesAroundAndEmptyNames", L"  a.exe ;; KeePass.exe ; ", L"D:\\KeePass.exe", true},
                     ListCase{"SpacesWithinKept", L"My Tool.exe", L"C:\\My Tool.exe", true},
                     ListCase{"SeparatorsOnly", L" ; ;; ", L"C:\\a.exe", false},
+                    // A Chinese input method's semicolon (；) and space.
+                    ListCase{"BeforeAFullWidthSemicolon", L"KeePass.exe\xFF1Bmstsc.exe", L"C:\\KeePass.exe", true},
+                    ListCase{"AfterAFullWidthSemicolon", L"KeePass.exe\xFF1Bmstsc.exe", L"C:\\mstsc.exe", true},
+                    ListCase{"IdeographicSpacesAndTabsAround", L"\x3000\tKeePass.exe\x3000;\tmstsc.exe\x3000",
+                             L"C:\\KeePass.exe", true},
+                    ListCase{"IdeographicSpaceWithinKept", L"My\x3000Tool.exe", L"C:\\My Tool.exe", false},
                     ListCase{"PartOfAName", L"KeePass.exe", L"Pass.exe", false},
                     ListCase{"LongerName", L"KeePass.exe", L"KeePass.exe.exe", false},
                     ListCase{"WithoutItsEnding", L"KeePass.exe", L"KeePass", false},
