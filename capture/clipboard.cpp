@@ -43,11 +43,12 @@ std::vector<UINT> FormatsInOrder()
 }
 
 // The block's size bounds the search for the terminating zero, in case
-// another program left the text unterminated. With `room` for CR LF line
-// ends, the copy is allocated with the room the text grows by, counted on the
-// clipboard's block: a read of it, where turning it afterwards in a copy too
-// small would copy it once more.
-ClipboardText ReadAnsiText(Text& text, std::size_t& length, bool room)
+// another program left the text unterminated. With `raised` for CR LF line
+// ends, the copy is put as many bytes up as the text grows by, counted on the
+// clipboard's block, and `*raised` gets them: a read of it, where a copy
+// turned afterwards would be counted and moved up once more. Turning it
+// while copying would keep the clipboard longer.
+ClipboardText ReadAnsiText(Text& text, std::size_t& length, std::size_t* raised)
 {
     const HANDLE data = GetClipboardData(CF_TEXT);
     if (!data) return ClipboardText::Absent;
@@ -55,10 +56,11 @@ ClipboardText ReadAnsiText(Text& text, std::size_t& length, bool room)
     if (!bytes) return ClipboardText::Unknown;
     const SIZE_T size = GlobalSize(data);
     length = size ? strnlen(bytes, size) : std::strlen(bytes);
-    const bool copied = SizeWithinMemory(text, length + (room ? LoneLineEnds(bytes, length) : 0));
+    const std::size_t up = raised ? LoneLineEnds(bytes, length) : 0;
+    const bool copied = SizeWithinMemory(text, up + length);
     if (copied) {
-        std::memcpy(text.data(), bytes, length);
-        text.resize(length);
+        std::memcpy(text.data() + up, bytes, length);
+        if (raised) *raised = up;
     }
     GlobalUnlock(data);
     return copied ? ClipboardText::Read : ClipboardText::TooLarge;
@@ -163,29 +165,23 @@ ClipboardText ReadClipboardText(Text& text, FileFormat format, PrivacyMarks mark
     // Windows' own conversion to CF_TEXT would turn into '?'.
     std::wstring unicode;
     bool fromUnicode = false;
-    const bool auto936 = format.encoding == EncodingChoice::Auto;
+    std::size_t raised = 0;
+    const bool raise = format.encoding == EncodingChoice::Auto && format.lineEnds == LineEndChoice::Crlf;
     if ((marks == PrivacyMarks::Ignored || !ClipboardMarkedPrivate(markFormats)) &&
         !(ownerSkipped && ownerSkipped(GetClipboardOwner()))) {
         const std::vector<UINT> order = FormatsInOrder();
         fromUnicode = UnicodeTextIsOriginal(order);
-        result = fromUnicode ? CopyUnicodeText(unicode, bytes)
-                             : ReadAnsiText(text, bytes, auto936 && format.lineEnds == LineEndChoice::Crlf);
+        result = fromUnicode ? CopyUnicodeText(unicode, bytes) : ReadAnsiText(text, bytes, raise ? &raised : nullptr);
         if (result == ClipboardText::Absent && picture) result = CopyPicture(*picture, order);
     }
     CloseClipboard();
     // Text copied as ANSI becomes UTF-8 through its characters, read in the
     // code page as the program reads its ANSI text everywhere: decoded here
     // rather than asked of the clipboard as Unicode, which another process
-    // converts and hands over far more slowly. Given back first, so that it
-    // takes no more memory than Unicode text copied out.
-    if (result == ClipboardText::Read && !fromUnicode && !auto936) {
-        fromUnicode = WideOfBytes(CP_ACP, text.data(), text.size(), unicode);
-        Text().swap(text);
-        if (!fromUnicode) result = ClipboardText::TooLarge;
-    }
-    // The converters fail only for want of memory.
+    // converts and hands over far more slowly. The converters fail only for
+    // want of memory.
     if (result == ClipboardText::Read && !(fromUnicode ? FileBytesOfUnicode(unicode.data(), unicode.size(), text, format)
-                                                       : ConvertLineEnds(text, 0, format.lineEnds))) {
+                                                       : FileBytesOfAnsi(text, format, raised))) {
         text.clear();
         result = ClipboardText::TooLarge;
     }

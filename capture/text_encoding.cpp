@@ -2,6 +2,7 @@
 // of Unicode text for a file.
 #include "capture/text_encoding.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -37,6 +38,47 @@ bool IsLone(const char* text, std::size_t i, std::size_t length)
     return text[i] == '\r' ? i + 1 == length || text[i + 1] != '\n' : i == 0 || text[i - 1] != '\r';
 }
 
+// `text` of the ANSI code page as UTF-8 after the bytes `bytes` holds (a
+// mark), with `room` more bytes for line ends: a piece at a time through a
+// UTF-16 buffer small enough to stay in the cache, into room made once for
+// 1.5 bytes a byte, which a character of two bytes takes at most. False where
+// the code page has longer characters, where the text needs more (a single
+// byte beyond ASCII, such as 0x80 for the euro sign, takes three), or where
+// the memory left cannot hold the room.
+bool AppendUtf8OfAnsi(const Text& text, Text& bytes, std::size_t room)
+{
+    constexpr std::size_t kPiece = 8192;  // even: a run of lead bytes pairs off alike at both edges
+    CPINFO info;
+    const std::size_t size = text.size();
+    std::size_t out = bytes.size();
+    if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize > 2 || !SizeWithinMemory(bytes, out + size + size / 2 + 3 + room))
+        return false;
+    std::wstring wide(kPiece, L'\0');  // too large for the stack the build allows a function
+    for (std::size_t at = 0, end; at < size; at = end) {
+        end = size - at > kPiece ? at + kPiece : size;
+        if (end < size) {
+            // No character is cut: the byte before a run of lead bytes ends
+            // one, so the run pairs off from its start, and an odd last lead
+            // byte waits for the next piece. A lead byte at the text's very
+            // end is converted alone, as in one call for the whole text.
+            std::size_t run = end;
+            while (run > at && IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(text[run - 1]))) --run;
+            end -= (end - run) % 2;
+        }
+        const int units = MultiByteToWideChar(CP_ACP, 0, text.data() + at, static_cast<int>(end - at), wide.data(),
+                                              static_cast<int>(kPiece));
+        // No room left would make the call count instead of convert.
+        const int left = static_cast<int>(std::min<std::size_t>(bytes.size() - out, INT_MAX));
+        const int made =
+            units > 0 && left ? WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &bytes[out], left, nullptr, nullptr)
+                              : 0;
+        if (made <= 0) return false;
+        out += static_cast<std::size_t>(made);
+    }
+    bytes.resize(out);
+    return true;
+}
+
 }  // namespace
 
 std::size_t LoneLineEnds(const char* text, std::size_t length)
@@ -54,26 +96,29 @@ std::size_t LoneLineEnds(const WCHAR* text, std::size_t length)
     return lone;
 }
 
-bool ConvertLineEnds(Text& bytes, std::size_t from, LineEndChoice ends)
+bool ConvertLineEnds(Text& bytes, std::size_t from, LineEndChoice ends, std::size_t raised)
 {
     if (ends == LineEndChoice::AsCopied) return true;
     const bool crlf = ends == LineEndChoice::Crlf;
     const std::size_t size = bytes.size();
-    std::size_t growth = 0;
+    std::size_t in = from;
     if (crlf) {
-        growth = LoneLineEnds(bytes.data() + from, size - from);
-        if (growth == 0) return true;
-        if (growth > bytes.capacity() - size && !SizeWithinMemory(bytes, size + growth)) return false;
-        bytes.resize(size + growth);
-        // Moved up by the room the new CRs take, then brought down line by
-        // line: what is written never overtakes what is still to be read.
-        std::memmove(&bytes[from + growth], &bytes[from], size - from);
+        in += raised ? raised : LoneLineEnds(bytes.data() + from, size - from);
+        if (in == from) return true;
+        if (!raised) {
+            const std::size_t growth = in - from;
+            if (growth > bytes.capacity() - size && !SizeWithinMemory(bytes, size + growth)) return false;
+            bytes.resize(size + growth);
+            // Moved up by the room the new CRs take, then brought down line
+            // by line: what is written never overtakes what is still to be read.
+            std::memmove(&bytes[in], &bytes[from], size - from);
+        }
     } else if (!std::memchr(bytes.data() + from, '\r', size - from)) {
         return true;
     }
     char* const data = bytes.data();
-    const std::size_t end = size + growth;
-    std::size_t in = from + growth, out = from;
+    const std::size_t end = bytes.size();
+    std::size_t out = from;
     for (;;) {
         const std::size_t next = NextLineEnd(data, in, end);
         std::memmove(data + out, data + in, next - in);
@@ -134,6 +179,28 @@ bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes, File
         if (!AppendInCodePage(CP_UTF8, text, length, bytes, nullptr, room)) return false;
     }
     return ConvertLineEnds(bytes, 0, format.lineEnds);
+}
+
+bool FileBytesOfAnsi(Text& text, FileFormat format, std::size_t raised)
+{
+    if (format.encoding != EncodingChoice::Auto && !text.empty()) {
+        const bool mark = format.encoding == EncodingChoice::Utf8Bom;
+        Text bytes(kUtf8ByteOrderMark, mark ? 3 : 0);
+        const std::size_t room = format.lineEnds == LineEndChoice::Crlf ? LoneLineEnds(text.data(), text.size()) : 0;
+        if (AppendUtf8OfAnsi(text, bytes, room)) {
+            text.swap(bytes);
+            Text().swap(bytes);
+            return ConvertLineEnds(text, mark ? 3 : 0, format.lineEnds);
+        }
+        // Through UTF-16 sized exactly, each buffer given back before the
+        // next is made.
+        Text().swap(bytes);
+        std::wstring wide;
+        const bool read = WideOfBytes(CP_ACP, text.data(), text.size(), wide);
+        Text().swap(text);
+        return read && FileBytesOfUnicode(wide.data(), wide.size(), text, format);
+    }
+    return ConvertLineEnds(text, 0, format.lineEnds, raised);
 }
 
 bool WideOfBytes(UINT codePage, const char* bytes, std::size_t length, std::wstring& wide, DWORD flags)

@@ -36,8 +36,10 @@ std::size_t LoneLineEnds(const WCHAR* text, std::size_t length);
 // as it is. The bytes are text of the ANSI code page or UTF-8, in which no
 // byte of a longer character is a CR or an LF. A text that grows is moved to
 // a larger buffer only where `bytes` lacks the room (LoneLineEnds); false
-// when the memory left cannot hold it then.
-bool ConvertLineEnds(Text& bytes, std::size_t from, LineEndChoice ends);
+// when the memory left cannot hold it then. A nonzero `raised` says, for
+// Crlf, that the text was put that many bytes up, at `from + raised`, and
+// holds that many lone line ends: it is only brought down, turned.
+bool ConvertLineEnds(Text& bytes, std::size_t from, LineEndChoice ends, std::size_t raised = 0);
 
 // The file bytes of `length` UTF-16 units, in the encoding and with the line
 // ends of `format`. Auto: the ANSI code page's bytes when it holds every
@@ -49,6 +51,14 @@ bool ConvertLineEnds(Text& bytes, std::size_t from, LineEndChoice ends);
 // the memory left cannot hold the bytes (platform/memory), or the text is too
 // long to convert.
 bool FileBytesOfUnicode(const WCHAR* text, std::size_t length, Text& bytes, FileFormat format = {});
+
+// `text`, the ANSI code page's bytes as the clipboard's CF_TEXT holds them,
+// made the file bytes of `format` in its place: for Auto the same bytes, for
+// the UTF-8 choices their characters read in the code page, as
+// FileBytesOfUnicode gives them; either with the line ends `format` asks for
+// (`raised` as for ConvertLineEnds). False when the memory left cannot hold
+// the bytes.
+bool FileBytesOfAnsi(Text& text, FileFormat format, std::size_t raised = 0);
 
 // `length` bytes of code page `codePage` as UTF-16, converted with `flags`
 // (MB_ERR_INVALID_CHARS: a byte sequence the code page lacks fails with

@@ -157,6 +157,77 @@ TEST(FormatBytes, OfAnsiTextAreItsOwnBytesWithTheLineEndsTurned)
     }
 }
 
+// Text copied as ANSI is read in the code page for the UTF-8 choices: each
+// row whose characters the code page holds again, from its code-page bytes.
+TEST(FormatBytes, OfAnsiTextAreThoseOfItsCharacters)
+{
+    for (const FormatCase& c : kFormatCases) {
+        std::string ansi(c.text.size() * 2, '\0');
+        BOOL lost = FALSE;
+        ansi.resize(static_cast<std::size_t>(WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, c.text.data(),
+                                                                 static_cast<int>(c.text.size()), ansi.data(),
+                                                                 static_cast<int>(ansi.size()), nullptr, &lost)));
+        if (lost) continue;
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(FileBytesOfAnsi(ansi, {c.encoding, c.lineEnds}));
+        EXPECT_EQ(ansi, c.bytes);
+    }
+}
+
+std::string Times(std::size_t count, const std::string& piece)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+struct AnsiCase {
+    const char* label;
+    std::string ansi;  // code page 936
+    Enc encoding;
+    Ends lineEnds;
+    std::string bytes;
+};
+void PrintTo(const AnsiCase& row, std::ostream* os) { *os << row.label; }
+
+class AnsiFileBytes : public testing::TestWithParam<AnsiCase> {};
+
+TEST_P(AnsiFileBytes, KeepEveryCharacterOfALongText)
+{
+    ASSERT_EQ(GetACP(), 936u);
+    std::string bytes = GetParam().ansi;
+    ASSERT_TRUE(FileBytesOfAnsi(bytes, {GetParam().encoding, GetParam().lineEnds}));
+    EXPECT_EQ(bytes, GetParam().bytes);
+}
+
+// A long text is converted a few thousand bytes at a time: runs of
+// double-byte characters that pieces of any even size cut between their two
+// bytes (after one ASCII byte) and between characters, trail bytes in the
+// ASCII range, a CR LF across the first piece's end (8192 bytes), a lead byte
+// with no trail at the very end (Wine's converter makes it a '?', as it does
+// in one call for the whole text), and characters of one byte that take
+// three in UTF-8, past the room a character of two bytes needs.
+INSTANTIATE_TEST_SUITE_P(
+    PieceEdges, AnsiFileBytes,
+    testing::Values(
+        AnsiCase{"PairsFromAnOddStart", "a" + Times(5000, "中文"), Enc::Utf8, Ends::AsCopied,
+                 "a" + Times(5000, Utf8(u8"中文"))},
+        AnsiCase{"PairsFromAnEvenStart", Times(5000, "中文"), Enc::Utf8Bom, Ends::AsCopied,
+                 kBom + Times(5000, Utf8(u8"中文"))},
+        AnsiCase{"AsciiTrailBytes", "a" + Times(5000, "丂"), Enc::Utf8, Ends::AsCopied,
+                 "a" + Times(5000, Utf8(u8"丂"))},
+        AnsiCase{"CrlfAcrossThePieceEnd", Times(8191, "a") + "\r\nb\r", Enc::Utf8, Ends::Lf,
+                 Times(8191, "a") + "\nb\n"},
+        AnsiCase{"CrlfAcrossThePieceEndCrlf", Times(8191, "a") + "\r\nb\n", Enc::Utf8Bom, Ends::Crlf,
+                 kBom + Times(8191, "a") + "\r\nb\r\n"},
+        AnsiCase{"LoneLeadByteAtTheEnd", Times(20000, "a") + "\x81", Enc::Utf8, Ends::AsCopied,
+                 Times(20000, "a") + "?"},
+        AnsiCase{"LoneLeadByteAfterPairs", Times(5000, "中文") + "\xD6", Enc::Utf8, Ends::AsCopied,
+                 Times(5000, Utf8(u8"中文")) + "?"},
+        AnsiCase{"EuroSigns", "\x80\x80\x80\x80", Enc::Utf8, Ends::AsCopied, Times(4, Utf8(u8"€"))},
+        AnsiCase{"EuroSignsAfterPairs", Times(5000, "中") + Times(3000, "\x80"), Enc::Utf8Bom, Ends::Lf,
+                 kBom + Times(5000, Utf8(u8"中")) + Times(3000, Utf8(u8"€"))}));
+
 // Line ends are looked for a word of bytes at a time: each is found wherever
 // it falls in a word, among bytes beyond ASCII as well.
 TEST(LineEnds, AreFoundAtEveryPlaceInAWord)
@@ -182,6 +253,15 @@ TEST(LineEnds, AreTurnedFromTheGivenPlaceWithoutMovingTextThatHasRoom)
     ASSERT_TRUE(ConvertLineEnds(bytes, kBom.size(), LineEndChoice::Crlf));
     EXPECT_EQ(bytes, kBom + "a\r\nb\r\nc");
     EXPECT_EQ(bytes.data(), data) << "the text was moved";
+}
+
+// Put up by the lone line ends it holds, as the clipboard's text is copied
+// out, the text is brought down turned, and is not counted again.
+TEST(LineEnds, AreTurnedFromTextPutUpByTheirCount)
+{
+    std::string bytes = "??a\nb\rc\r\n";
+    ASSERT_TRUE(ConvertLineEnds(bytes, 0, LineEndChoice::Crlf, 2));
+    EXPECT_EQ(bytes, "a\r\nb\r\nc\r\n");
 }
 
 TEST(UnicodeFileBytes, StopAtTheGivenLength)
