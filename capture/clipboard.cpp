@@ -175,6 +175,9 @@ ClipboardText ReadClipboardText(Text& text, FileFormat format, PrivacyMarks mark
         if (result == ClipboardText::Absent && picture) result = CopyPicture(*picture, order);
     }
     CloseClipboard();
+    // ANSI text counted while the clipboard was held and found without a lone
+    // line end has none to turn: it is not looked through again.
+    if (raise && !fromUnicode && raised == 0) format.lineEnds = LineEndChoice::AsCopied;
     // Text copied as ANSI becomes UTF-8 through its characters, read in the
     // code page as the program reads its ANSI text everywhere: decoded here
     // rather than asked of the clipboard as Unicode, which another process
