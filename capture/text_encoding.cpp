@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/memory.h"
@@ -38,34 +39,51 @@ bool IsLone(const char* text, std::size_t i, std::size_t length)
     return text[i] == '\r' ? i + 1 == length || text[i + 1] != '\n' : i == 0 || text[i - 1] != '\r';
 }
 
+// Whether the eight bytes from `at` are all ASCII.
+bool AsciiWord(const char* at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return (word & 0x8080808080808080) == 0;
+}
+
 // `text` of the ANSI code page as UTF-8 after the bytes `bytes` holds (a
-// mark), with `room` more bytes for line ends: a piece at a time through a
-// UTF-16 buffer small enough to stay in the cache, into room made once for
-// 1.5 bytes a byte, which a character of two bytes takes at most. False where
-// the code page has longer characters, where the text needs more (a single
-// byte beyond ASCII, such as 0x80 for the euro sign, takes three), or where
-// the memory left cannot hold the room.
+// mark), with `room` more bytes for line ends, into room made once for 1.5
+// bytes a byte, which a character of two bytes takes at most. ASCII, the same
+// in both, is copied as it is from a character's start; the rest goes a piece
+// at a time through a UTF-16 buffer small enough to stay in the cache, up to a
+// character's end followed by a word of ASCII: a trail byte may be in the
+// ASCII range. False where the code page has longer characters, where the
+// text needs more (a single byte beyond ASCII, such as 0x80 for the euro
+// sign, takes three), or where the memory left cannot hold the room.
 bool AppendUtf8OfAnsi(const Text& text, Text& bytes, std::size_t room)
 {
-    constexpr std::size_t kPiece = 8192;  // even: a run of lead bytes pairs off alike at both edges
+    constexpr std::size_t kPiece = 8192;
     CPINFO info;
     const std::size_t size = text.size();
     std::size_t out = bytes.size();
     if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize > 2 || !SizeWithinMemory(bytes, out + size + size / 2 + 3 + room))
         return false;
+    bool lead[256] = {};
+    for (const BYTE* range = info.LeadByte; range[0]; range += 2) std::fill(lead + range[0], lead + range[1] + 1, true);
+    const char* const data = text.data();
     std::wstring wide(kPiece, L'\0');  // too large for the stack the build allows a function
-    for (std::size_t at = 0, end; at < size; at = end) {
-        end = size - at > kPiece ? at + kPiece : size;
-        if (end < size) {
-            // No character is cut: the byte before a run of lead bytes ends
-            // one, so the run pairs off from its start, and an odd last lead
-            // byte waits for the next piece. A lead byte at the text's very
-            // end is converted alone, as in one call for the whole text.
-            std::size_t run = end;
-            while (run > at && IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(text[run - 1]))) --run;
-            end -= (end - run) % 2;
+    for (std::size_t at = 0, end = 0; at < size; at = end) {
+        while (end + 8 <= size && AsciiWord(data + end)) end += 8;
+        while (end < size && static_cast<BYTE>(data[end]) < 0x80) ++end;
+        if (end - at > bytes.size() - out) return false;
+        std::memcpy(&bytes[out], data + at, end - at);
+        out += end - at;
+        // A lead byte takes the next byte with it, as the converter does; one
+        // at the text's very end is converted alone, as in one call for the
+        // whole text.
+        for (at = end; end < size && end - at < kPiece - 1;) {
+            const BYTE c = static_cast<BYTE>(data[end]);
+            if (c < 0x80 && end + 8 <= size && AsciiWord(data + end)) break;
+            end += lead[c] && end + 1 < size ? 2 : 1;
         }
-        const int units = MultiByteToWideChar(CP_ACP, 0, text.data() + at, static_cast<int>(end - at), wide.data(),
+        if (at == size) break;
+        const int units = MultiByteToWideChar(CP_ACP, 0, data + at, static_cast<int>(end - at), wide.data(),
                                               static_cast<int>(kPiece));
         // No room left would make the call count instead of convert.
         const int left = static_cast<int>(std::min<std::size_t>(bytes.size() - out, INT_MAX));

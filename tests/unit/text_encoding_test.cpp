@@ -228,6 +228,23 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"EuroSignsAfterPairs", Times(5000, "中") + Times(3000, "\x80"), Enc::Utf8Bom, Ends::Lf,
                  kBom + Times(5000, Utf8(u8"中")) + Times(3000, Utf8(u8"€"))}));
 
+// ASCII from a character's start on is copied as it is, the rest converted:
+// a trail byte in the ASCII range (丂 is 81 40) and a lead byte that takes
+// the first byte of a word of ASCII with it stay with their lead byte, runs
+// that alternate every few bytes start and end at characters, and a byte of
+// one character beyond ASCII comes before ASCII.
+INSTANTIATE_TEST_SUITE_P(
+    AsciiRuns, AnsiFileBytes,
+    testing::Values(
+        AnsiCase{"AsciiTrailByteBeforeAscii", "x\x81\x40" "abcdefgh", Enc::Utf8, Ends::AsCopied,
+                 "x" + Utf8(u8"丂") + "abcdefgh"},
+        AnsiCase{"LeadByteBeforeAWordOfAscii", "\xD6\xD0\x81" "ABCDEFGHIJ", Enc::Utf8Bom, Ends::AsCopied,
+                 kBom + Utf8(u8"中丄") + "BCDEFGHIJ"},
+        AnsiCase{"AlternatingRuns", Times(3000, "丂abcdefgh中文\x81\x7Eqrstuvwxyz\r\n文ab"), Enc::Utf8, Ends::Lf,
+                 Times(3000, Utf8(u8"丂") + "abcdefgh" + Utf8(u8"中文亊") + "qrstuvwxyz\n" + Utf8(u8"文") + "ab")},
+        AnsiCase{"EuroSignBeforeAscii", "\x80" "abcdefgh\x80\x80@ABCDEFGH", Enc::Utf8, Ends::Crlf,
+                 Utf8(u8"€") + "abcdefgh" + Utf8(u8"€€") + "@ABCDEFGH"}));
+
 // Line ends are looked for a word of bytes at a time: each is found wherever
 // it falls in a word, among bytes beyond ASCII as well.
 TEST(LineEnds, AreFoundAtEveryPlaceInAWord)
