@@ -65,7 +65,10 @@ bool AppendUtf8OfAnsi(const Text& text, Text& bytes, std::size_t room)
     if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize > 2 || !SizeWithinMemory(bytes, out + size + size / 2 + 3 + room))
         return false;
     bool lead[256] = {};
-    for (const BYTE* range = info.LeadByte; range[0]; range += 2) std::fill(lead + range[0], lead + range[1] + 1, true);
+    // At most six ranges, each in order, ended by a pair of zeros where fewer.
+    for (const BYTE* range = info.LeadByte; range < info.LeadByte + MAX_LEADBYTES && range[0] && range[1] >= range[0];
+         range += 2)
+        std::fill(lead + range[0], lead + range[1] + 1, true);
     const char* const data = text.data();
     std::wstring wide(kPiece, L'\0');  // too large for the stack the build allows a function
     for (std::size_t at = 0, end = 0; at < size; at = end) {
