@@ -245,6 +245,29 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"EuroSignBeforeAscii", "\x80" "abcdefgh\x80\x80@ABCDEFGH", Enc::Utf8, Ends::Crlf,
                  Utf8(u8"€") + "abcdefgh" + Utf8(u8"€€") + "@ABCDEFGH"}));
 
+// A lead byte whose next byte is no trail byte, right before a word of
+// ASCII: the same bytes as one conversion of the whole text, whatever the
+// converter makes of the pair.
+TEST(AnsiBrokenPair, BeforeAsciiGivesTheBytesOfTheWholeText)
+{
+    ASSERT_EQ(GetACP(), 936u);
+    for (const std::string text : {"\xD6\nabcdefghij", "\xD6\xFF" "abcdefghij", "\xD6\x80" "abcdefghij",
+                                   "\xD6 abcdefghij", "\xD6\x0D\x0A" "abcdefghij", "x\xD6\x3F" "abcdefghij"}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::wstring wide(text.size(), L'\0');
+        wide.resize(static_cast<std::size_t>(
+            MultiByteToWideChar(936, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                static_cast<int>(wide.size()))));
+        std::string whole(wide.size() * 3, '\0');
+        whole.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                                  whole.data(), static_cast<int>(whole.size()),
+                                                                  nullptr, nullptr)));
+        std::string bytes = text;
+        ASSERT_TRUE(FileBytesOfAnsi(bytes, {Enc::Utf8, Ends::AsCopied}));
+        EXPECT_EQ(bytes, whole);
+    }
+}
+
 // Line ends are looked for a word of bytes at a time: each is found wherever
 // it falls in a word, among bytes beyond ASCII as well.
 TEST(LineEnds, AreFoundAtEveryPlaceInAWord)
