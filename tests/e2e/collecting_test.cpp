@@ -76,13 +76,7 @@ protected:
         app_ = std::make_unique<App>(folder_);
         ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
     }
-    void Restart()
-    {
-        PostMessageA(app_->Main(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(app_->WaitForExit(kSlow));
-        app_ = std::make_unique<App>(folder_);
-        ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
-    }
+    void Restart() { ASSERT_TRUE(StartAgain(app_, folder_, kSlow)); }
 
     std::string Out() const { return folder_ + "\\out"; }
     std::string DayFile() const { return Out() + "\\" + DayName() + ".txt"; }

@@ -70,13 +70,7 @@ protected:
         app_ = std::make_unique<App>(folder_);
     }
 
-    void Restart()
-    {
-        PostMessageA(app_->Main(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(app_->WaitForExit(kSlow));
-        app_.reset();
-        app_ = std::make_unique<App>(folder_);
-    }
+    void Restart() { ASSERT_TRUE(StartAgain(app_, folder_, kSlow)); }
 
     // A copying program of file name `program` in a folder of its own puts
     // `text` (a picture where empty) on the clipboard; true once its window

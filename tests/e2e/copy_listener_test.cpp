@@ -85,13 +85,7 @@ protected:
         app_ = std::make_unique<App>(folder_);
     }
 
-    void Restart()
-    {
-        PostMessageA(app_->Main(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(app_->WaitForExit(kSlow));
-        app_.reset();
-        app_ = std::make_unique<App>(folder_);
-    }
+    void Restart() { ASSERT_TRUE(StartAgain(app_, folder_, kSlow)); }
 
     // A copy that must make one file holding `saved`, checked by the
     // program's watch; true once the file is complete and the handler that

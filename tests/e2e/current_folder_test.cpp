@@ -61,6 +61,17 @@ bool Loaded(DWORD pid, const char* name)
     return false;
 }
 
+// The class of the desktop's window, for a window of the test's own that
+// the program takes for the desktop.
+bool RegisterDesktopClass()
+{
+    WNDCLASSA desktopClass{};
+    desktopClass.lpfnWndProc = DefWindowProcA;
+    desktopClass.hInstance = GetModuleHandleA(nullptr);
+    desktopClass.lpszClassName = "Progman";
+    return RegisterClassA(&desktopClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
 class CurrentFolder : public ::testing::Test {
 protected:
     void TearDown() override
@@ -86,13 +97,7 @@ protected:
         ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
         app_->Watch(Out());
     }
-    void Restart()
-    {
-        PostMessageA(app_->Main(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(app_->WaitForExit(kSlow));
-        app_ = std::make_unique<App>(folder_);
-        ASSERT_TRUE(app_->WaitForMessageLoop(kSlow));
-    }
+    void Restart() { ASSERT_TRUE(StartAgain(app_, folder_, kSlow)); }
 
     // Named apart from every other test's folder, as Explorer titles its
     // window with the folder's name: a window of another test, late, is not this one's.
@@ -189,11 +194,7 @@ class DesktopInFront : public CurrentFolder, public testing::WithParamInterface<
 TEST_P(DesktopInFront, SavesOntoTheDesktop)
 {
     ASSERT_NO_FATAL_FAILURE(Start(std::string("current_folder_desktop_") + GetParam().name, "SaveToCurrentFolder=1\r\n"));
-    WNDCLASSA desktopClass{};
-    desktopClass.lpfnWndProc = DefWindowProcA;
-    desktopClass.hInstance = GetModuleHandleA(nullptr);
-    desktopClass.lpszClassName = "Progman";
-    ASSERT_TRUE(RegisterClassA(&desktopClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+    ASSERT_TRUE(RegisterDesktopClass());
     ForeignWindow desktop("Progman");
     ASSERT_TRUE(desktop.ComeToFront());
     const Bytes text = std::string("桌面 ") + GetParam().name;
@@ -230,11 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DesktopInFront,
 TEST_F(CurrentFolder, AClickAfterComingByTheKeyboardFollowsTheWindowLeftLast)
 {
     ASSERT_NO_FATAL_FAILURE(Start("current_folder_keyboard", "SaveToCurrentFolder=1\r\n"));
-    WNDCLASSA desktopClass{};
-    desktopClass.lpfnWndProc = DefWindowProcA;
-    desktopClass.hInstance = GetModuleHandleA(nullptr);
-    desktopClass.lpszClassName = "Progman";
-    ASSERT_TRUE(RegisterClassA(&desktopClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+    ASSERT_TRUE(RegisterDesktopClass());
     ForeignWindow desktop("Progman");
     ASSERT_TRUE(desktop.ComeToFront());
     SendMessageA(app_->DefineNameBox(), BM_SETCHECK, BST_UNCHECKED, 0);

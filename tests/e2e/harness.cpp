@@ -964,6 +964,15 @@ bool App::Save(const Bytes& saved, const std::function<bool()>& save)
     return done;
 }
 
+bool StartAgain(std::unique_ptr<App>& app, const std::string& folder, DWORD timeoutMs)
+{
+    PostMessageA(app->Main(), WM_CLOSE, 0, 0);
+    if (!app->WaitForExit(timeoutMs)) return false;
+    app.reset();
+    app = std::make_unique<App>(folder);
+    return app->WaitForMessageLoop(timeoutMs);
+}
+
 bool App::SaveByCopy(const std::string& folder, const Bytes& saved, const std::function<bool()>& put,
                      DWORD timeoutMs)
 {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -330,6 +331,11 @@ private:
     FolderWatch watch_;
     SaveOutcome lastSave_;
 };
+
+// Closes the program as a close request from outside does, waits for it to
+// end, and starts it again from `folder`, back in its message loop. False
+// where either step takes longer than `timeoutMs`.
+bool StartAgain(std::unique_ptr<App>& app, const std::string& folder, DWORD timeoutMs);
 
 // The settings window's title, the command that the popup item "参数设置"
 // sends to the main window, and the input box's caption.
